@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "backends/sim/sim_platform.h"
 #include "capture/dim_picture.h"
-#include "toolkit/sim/sim_platform.h"
 
 namespace qirvo {
 namespace {

@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/app.h"
-#include "picture/colour_key_pass.h"
-#include "picture/speckle_removal.h"
-#include "toolkit/sim/sim_platform.h"
+#include "backends/sim/sim_platform.h"
+#include "keying/colour_key_pass.h"
+#include "keying/speckle_removal.h"
 
 namespace qirvo {
 namespace {

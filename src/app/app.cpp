@@ -1,9 +1,9 @@
 #include "app/app.h"
 
 #include "files/save_picture.h"
-#include "picture/colour_key_pass.h"
-#include "picture/processing_area.h"
-#include "picture/speckle_removal.h"
+#include "keying/colour_key_pass.h"
+#include "keying/processing_area.h"
+#include "keying/speckle_removal.h"
 #include "resources/main_window_layout.h"
 #include "resources/promotion_picture.h"
 #include "toolkit/keys.h"

@@ -2,16 +2,14 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/app_state.h"
 #include "capture/capture_controller.h"
-#include "toolkit/platform.h"
-#include "toolkit/window.h"
+#include "state/app_context.h"
 
 namespace qirvo {
 
 // The program: AppState, its windows and the handlers that wire them. One instance lives
 // from start-up until the process ends.
-class App {
+class App final : public AppContext {
  public:
   App(Platform& platform, std::filesystem::path runDirectory);
   // Ends the passes that still run before the windows they paint go away.
@@ -22,9 +20,9 @@ class App {
   // Start-up up to the opened MainWindow; the caller then runs the platform's loop.
   void start();
 
-  AppState& state() { return state_; }
-  Platform& platform() { return platform_; }
-  Window& mainWindow() { return *mainWindow_; }
+  AppState& state() override { return state_; }
+  Platform& platform() override { return platform_; }
+  Window& mainWindow() override { return *mainWindow_; }
   CaptureController& capture() { return *capture_; }
 
   // Handlers of MainWindow.

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "app/app_state.h"
 #include "picture/raster.h"
+#include "state/app_state.h"
 #include "toolkit/platform.h"
 #include "toolkit/window.h"
 

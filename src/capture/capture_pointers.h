@@ -1,6 +1,6 @@
 #pragma once
-#include "app/app_state.h"
-#include "capture/selection_types.h"
+#include "state/app_state.h"
+#include "state/selection_types.h"
 
 namespace qirvo {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "capture/selection_types.h"
+#include "state/selection_types.h"
 #include "toolkit/platform.h"
 
 namespace qirvo {

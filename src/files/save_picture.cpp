@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
 #include "files/list_directory.h"
 #include "files/replace_file.h"
 #include "files/utf8_path.h"
+#include "state/app_context.h"
 
 namespace qirvo {
 
@@ -39,7 +39,7 @@ std::filesystem::path targetPath(const std::filesystem::path& runDirectory,
 
 }  // namespace
 
-void savePictureFile(App& app, SavedPicture which) {
+void savePictureFile(AppContext& app, SavedPicture which) {
   AppState& state = app.state();
   Platform& platform = app.platform();
   Window& w = app.mainWindow();

@@ -2,7 +2,7 @@
 
 namespace qirvo {
 
-class App;
+class AppContext;
 
 enum class SavedPicture {
   Captured,     // "保存图片": AppState.capturedPicture
@@ -11,6 +11,6 @@ enum class SavedPicture {
 
 // Writes the picture beside the program as the typed name plus ".bmp", asking before it
 // replaces an existing file. A write that fails is reported and never shown as saved.
-void savePictureFile(App& app, SavedPicture which);
+void savePictureFile(AppContext& app, SavedPicture which);
 
 }  // namespace qirvo

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "app/app.h"
-#include "toolkit/sim/sim_platform.h"
+#include "backends/sim/sim_platform.h"
 
 namespace qirvo {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "picture/colour_key_pass.h"
+#include "keying/colour_key_pass.h"
 #include "picture/numeric_text.h"
 
 namespace qirvo {

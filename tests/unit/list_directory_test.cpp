@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "toolkit/sim/sim_platform.h"
+#include "backends/sim/sim_platform.h"
 
 namespace qirvo {
 namespace {

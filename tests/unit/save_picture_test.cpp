@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "toolkit/sim/sim_platform.h"
+#include "backends/sim/sim_platform.h"
 
 namespace qirvo {
 namespace {

@@ -1,4 +1,4 @@
-#include "picture/speckle_removal.h"
+#include "keying/speckle_removal.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "toolkit/sim/sim_platform.h"
+#include "backends/sim/sim_platform.h"
 
 namespace qirvo {
 namespace {

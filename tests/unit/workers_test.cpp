@@ -1,4 +1,4 @@
-#include "app/workers.h"
+#include "state/workers.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "toolkit/qt/qt_platform.h"
-#include "toolkit/qt/qt_theme.h"
+#include "backends/qt/qt_platform.h"
+#include "backends/qt/qt_theme.h"
 
 int main(int argc, char** argv) {
   // Every capture handles several full-screen buffers of 8 MB. Served from the heap and

@@ -1,4 +1,4 @@
-#include "toolkit/qt/qt_window_view.h"
+#include "backends/qt/qt_window_view.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,9 +12,9 @@
 #include <QWindow>
 #include <cmath>
 
-#include "toolkit/qt/canvas_widget.h"
-#include "toolkit/qt/colour_picker_button.h"
-#include "toolkit/qt/timing.h"
+#include "backends/qt/canvas_widget.h"
+#include "backends/qt/colour_picker_button.h"
+#include "backends/qt/timing.h"
 
 namespace qirvo {
 

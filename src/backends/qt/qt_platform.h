@@ -10,8 +10,8 @@
 #include <map>
 #include <memory>
 
+#include "backends/qt/x11_screen.h"
 #include "toolkit/platform.h"
-#include "toolkit/qt/x11_screen.h"
 
 namespace qirvo {
 

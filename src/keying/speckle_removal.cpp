@@ -1,10 +1,10 @@
-#include "picture/speckle_removal.h"
+#include "keying/speckle_removal.h"
 
 #include <array>
 #include <vector>
 
-#include "app/app.h"
-#include "picture/live_pixel_reader.h"
+#include "keying/live_pixel_reader.h"
+#include "state/app_context.h"
 
 namespace qirvo {
 
@@ -16,12 +16,12 @@ SpeckleMode currentMode(const Control& modeList) {
 
 }  // namespace
 
-void startSpeckleRemoval(App& app) {
+void startSpeckleRemoval(AppContext& app) {
   startWorker([&app](std::stop_token stop) { runSpeckleRemoval(stop, app); },
               &app.state().despeckleThread);
 }
 
-void runSpeckleRemoval(std::stop_token stop, App& app) {
+void runSpeckleRemoval(std::stop_token stop, AppContext& app) {
   Window& w = app.mainWindow();
   Canvas& output = w.canvas("画板3");
   const Control& modeList = w.control("组合框_去杂色");

@@ -1,4 +1,4 @@
-#include "toolkit/qt/qt_platform.h"
+#include "backends/qt/qt_platform.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "backends/qt/qt_window_view.h"
 #include "resources/main_window_layout.h"
-#include "toolkit/qt/qt_window_view.h"
 #include "toolkit/window.h"
 
 namespace qirvo {

@@ -2,23 +2,19 @@
 #include <stop_token>
 #include <string>
 
-#include "picture/colour_value.h"
+#include "picture/match_rule.h"
 
 namespace qirvo {
 
-class App;
+class AppContext;
 
 // A press on 画板2: takes the colour under the pointer as the key and paints 画板3 on a
 // worker thread, ending the running colour-key and speckle-removal passes first.
-void startColourKeyPass(App& app);
+void startColourKeyPass(AppContext& app);
 
 // The worker body. Reads the threshold, "去背景" and the background colour afresh for every
 // pixel, so a change takes effect from the next pixel on; paints nothing once stopped.
-void runColourKeyPass(std::stop_token stop, App& app);
-
-// A pixel matches the key when no channel's ratio (smaller over larger) falls more than
-// 1e-7 below the threshold. A channel that is 0 in both has no ratio and always passes.
-bool pixelMatches(ColourValue pixel, ColourValue key, double threshold);
+void runColourKeyPass(std::stop_token stop, AppContext& app);
 
 // The progress caption after `count` of `total` pixels: the percentage worked out in
 // double precision, count / total first, and truncated.

@@ -1,4 +1,4 @@
-#include "toolkit/qt/qt_theme.h"
+#include "backends/qt/qt_theme.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/workers.h"
-#include "capture/selection_types.h"
 #include "picture/colour_value.h"
 #include "picture/picture_bytes.h"
 #include "picture/pixel_reader.h"
+#include "state/selection_types.h"
+#include "state/workers.h"
 #include "toolkit/pointer_shape.h"
 
 namespace qirvo {

@@ -1,4 +1,4 @@
-#include "toolkit/qt/colour_picker_button.h"
+#include "backends/qt/colour_picker_button.h"
 
 #include <QColorDialog>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "app/workers.h"
+#include "state/workers.h"
 
 #include <algorithm>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "toolkit/qt/qt_cursors.h"
+#include "backends/qt/qt_cursors.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "toolkit/qt/canvas_widget.h"
+#include "backends/qt/canvas_widget.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -7,9 +7,9 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "toolkit/qt/qt_cursors.h"
-#include "toolkit/qt/qt_keys.h"
-#include "toolkit/qt/timing.h"
+#include "backends/qt/qt_cursors.h"
+#include "backends/qt/qt_keys.h"
+#include "backends/qt/timing.h"
 
 namespace qirvo {
 

@@ -1,10 +1,10 @@
-#include "picture/colour_key_pass.h"
+#include "keying/colour_key_pass.h"
 
 #include <algorithm>
 
-#include "app/app.h"
-#include "picture/live_pixel_reader.h"
+#include "keying/live_pixel_reader.h"
 #include "picture/numeric_text.h"
+#include "state/app_context.h"
 
 namespace qirvo {
 
@@ -19,26 +19,13 @@ int outputSide(int captured) {
 
 }  // namespace
 
-bool pixelMatches(ColourValue pixel, ColourValue key, double threshold) {
-  const int pixelChannels[] = {redOf(pixel), greenOf(pixel), blueOf(pixel)};
-  const int keyChannels[] = {redOf(key), greenOf(key), blueOf(key)};
-  for (int i = 0; i < 3; ++i) {
-    const int p = pixelChannels[i];
-    const int k = keyChannels[i];
-    if (p == 0 && k == 0) continue;
-    const double ratio = p < k ? static_cast<double>(p) / k : static_cast<double>(k) / p;
-    if (threshold - ratio > 0.0000001) return false;
-  }
-  return true;
-}
-
 std::string progressCaption(int count, int total) {
   if (total <= 0) return "100%";
   const double percent = static_cast<double>(count) / static_cast<double>(total) * 100.0;
   return std::to_string(static_cast<int>(percent)) + "%";
 }
 
-void startColourKeyPass(App& app) {
+void startColourKeyPass(AppContext& app) {
   AppState& state = app.state();
   Window& w = app.mainWindow();
   if (state.capturedPicture.empty()) {
@@ -54,7 +41,7 @@ void startColourKeyPass(App& app) {
   startWorker([&app](std::stop_token stop) { runColourKeyPass(stop, app); }, &state.keyingThread);
 }
 
-void runColourKeyPass(std::stop_token stop, App& app) {
+void runColourKeyPass(std::stop_token stop, AppContext& app) {
   const AppState& state = app.state();
   Window& w = app.mainWindow();
   const Canvas& source = w.canvas("画板2");

@@ -1,4 +1,4 @@
-#include "toolkit/qt/x11_screen.h"
+#include "backends/qt/x11_screen.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>

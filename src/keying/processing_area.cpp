@@ -1,10 +1,10 @@
-#include "picture/processing_area.h"
+#include "keying/processing_area.h"
 
-#include "app/app.h"
+#include "state/app_context.h"
 
 namespace qirvo {
 
-void goToProcessingArea(App& app) {
+void goToProcessingArea(AppContext& app) {
   Window& w = app.mainWindow();
   Canvas& source = w.canvas("画板2");
   const Canvas& output = w.canvas("画板3");
@@ -14,12 +14,12 @@ void goToProcessingArea(App& app) {
   source.setBackgroundPicture(output.getPicture());
 }
 
-void touchUpPixel(App& app, int x, int y) {
+void touchUpPixel(AppContext& app, int x, int y) {
   Window& w = app.mainWindow();
   w.canvas("画板3").drawPoint(x, y, w.control("颜色选择器_背景").colour());
 }
 
-void applyBackgroundColour(App& app) {
+void applyBackgroundColour(AppContext& app) {
   Window& w = app.mainWindow();
   w.canvas("画板3").setBackgroundColour(w.control("颜色选择器_背景").colour());
 }

@@ -1,4 +1,4 @@
-#include "capture/selection_types.h"
+#include "state/selection_types.h"
 
 namespace qirvo {
 

@@ -3,7 +3,7 @@
 
 namespace qirvo {
 
-class App;
+class AppContext;
 
 // The items of 组合框_去杂色, by index.
 enum class SpeckleMode {
@@ -13,11 +13,11 @@ enum class SpeckleMode {
 };
 
 // An item chosen in 组合框_去杂色: starts a speckle-removal pass beside whatever runs.
-void startSpeckleRemoval(App& app);
+void startSpeckleRemoval(AppContext& app);
 
 // The worker body: examines the whole of 画板3 first and repaints the collected pixels
 // afterwards, so that every decision rests on the canvas as it was before any repaint.
 // The mode and the background colour are read anew at every use.
-void runSpeckleRemoval(std::stop_token stop, App& app);
+void runSpeckleRemoval(std::stop_token stop, AppContext& app);
 
 }  // namespace qirvo

@@ -1,4 +1,4 @@
-#include "toolkit/sim/sim_platform.h"
+#include "backends/sim/sim_platform.h"
 
 #include <algorithm>
 
