@@ -20,8 +20,9 @@ PictureNameCheck checkPictureName(std::string_view name) {
 }
 
 const char* refusedNameMessage() {
-  return "图片名不能包含斜杠 /、反斜杠 \\ 或控制字符(如空字符、制表符、换行),"
-         "也不能是 . 或 ..,请换一个图片名";
+  return "图片名不能包含斜杠 / 或反斜杠 \\,\n"
+         "也不能包含控制字符(如空字符、制表符、换行),\n"
+         "也不能是“.”或“..”。请换一个图片名。";
 }
 
 }  // namespace qirvo

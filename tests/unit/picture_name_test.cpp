@@ -48,7 +48,7 @@ TEST(CheckPictureName, Table) {
 
 TEST(CheckPictureName, MessageNamesWhatIsNotAllowed) {
   const std::string message = refusedNameMessage();
-  for (const char* part : {"/", "\\", "控制字符", "空字符", "制表符", "换行", " . ", " .."})
+  for (const char* part : {"/", "\\", "控制字符", "空字符", "制表符", "换行", "“.”", "“..”"})
     EXPECT_NE(message.find(part), std::string::npos) << part;
 }
 
