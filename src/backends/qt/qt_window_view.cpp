@@ -88,6 +88,9 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
       for (const auto& item : c.items()) box->addItem(qs(item));
       if (box->isEditable()) {
         box->setInsertPolicy(QComboBox::NoInsert);
+        // Inline completion would turn a typed "0.9" into the item "0.95", and that
+        // longer text would be the threshold: what was typed must stay what is used.
+        box->setCompleter(nullptr);
         connect(box, &QComboBox::editTextChanged, this,
                 [ctl](const QString& t) { ctl->setText(t.toStdString()); });
       }
