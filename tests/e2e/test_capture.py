@@ -76,10 +76,11 @@ def capture_by_dragging_and_double_click(scale):
             s.save_png(os.path.join(ARTIFACTS, f"after_capture_x{scale}.png"))
         x, y, _, _ = s.window_geometry(wid)
         # 画板2 at (1, 1) of the client shows the selection's top-left 100 x 100 pixels,
-        # one picture pixel to one screen pixel whatever the scale factor.
+        # each picture pixel a block of scale x scale screen pixels.
         for py in range(0, 100, 3):
             for px in range(0, 100, 3):
-                got = shot.pixel(x + scale + px, y + scale + py)
+                got = shot.pixel(x + scale + scale * px + scale - 1,
+                                 y + scale + scale * py + scale - 1)
                 check(got == bands(L + px, T + py),
                       f"画板2 pixel ({px},{py}) is {got}, want {bands(L + px, T + py)}")
 
