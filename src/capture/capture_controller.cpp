@@ -97,8 +97,18 @@ void CaptureController::refreshOverlay(int x1, int y1, int x2, int y2) {
   // old and the new selection, not of the screen.
   Canvas& o = overlay();
   o.clear();
-  drawSelection(o, x1, y1, x2, y2, state_.borderColour, state_.handleColour);
   normaliseSelection(state_.selection, x1, y1, x2, y2);
+  if (x1 == x2 || y1 == y2) {
+    // Corners on one line make no rectangle and the selection stays as it was; draw that
+    // selection, not the flat line, so that the overlay never hides what a double-click
+    // would capture (a drag brought back to its press point used to leave an invisible
+    // one).
+    x1 = state_.selection.left;
+    y1 = state_.selection.top;
+    x2 = state_.selection.right;
+    y2 = state_.selection.bottom;
+  }
+  drawSelection(o, x1, y1, x2, y2, state_.borderColour, state_.handleColour);
   copyCleanInterior(clean(), o, state_.selection);
   platform_.processPendingEvents();
 }
@@ -163,6 +173,7 @@ void CaptureController::onKeyDown(int key, int modifiers) {
   state_.selection = arrowKeyEdit(state_.selection, key, modifiers, platform_.screenSize());
   const SelectionRect s = state_.selection;
   refreshOverlay(s.left, s.top, s.right, s.bottom);
+  followStillPointer();
 }
 
 void CaptureController::onWheel(int notches) {
@@ -171,6 +182,17 @@ void CaptureController::onWheel(int notches) {
   if (!next) return;
   state_.selection = *next;
   refreshOverlay(next->left, next->top, next->right, next->bottom);
+  followStillPointer();
+}
+
+void CaptureController::followStillPointer() {
+  // Keys and the wheel move the selection under a pointer that did not move, so no
+  // movement will classify the point again; do it here, or the shape would promise a
+  // move where the next press resizes, or a resize where it starts anew. While a button
+  // is held the shape stays the one of the press, as during a drag.
+  if (state_.buttonDown || !state_.selectionExists) return;
+  const Point p = platform_.pointerPosition();
+  enterRegion(hitRegionAt(state_.selection, p.x, p.y));
 }
 
 void CaptureController::onRightPress() {

@@ -54,6 +54,9 @@ class CaptureController {
   Canvas& overlay() const;
   const Canvas& clean() const;
   void enterRegion(HitRegion region);
+  // Brings hitRegion and the pointer shape in step with a selection that moved under the
+  // pointer.
+  void followStillPointer();
   const PointerShape& pointerInSlot(int slot) const;
 
   Platform& platform_;

@@ -1,5 +1,8 @@
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stop_token>
 #include <thread>
@@ -21,21 +24,29 @@ class WorkerHandle {
   ~WorkerHandle();
 
   bool holdsAny() const;
+  // How many thread handles the field keeps, running or finished but not yet reaped.
+  std::size_t heldCount() const;
 
  private:
   friend bool startWorker(WorkerRoutine routine, WorkerHandle* field);
   friend void stopWorker(WorkerHandle& field);
-
-  // Waits, without asking them to stop, until every thread of the field has ended by itself.
-  // For tests and benchmarks that need a pass's finished result.
-  void waitWorker(WorkerHandle& field);
   friend void waitWorker(WorkerHandle& field);
+
+  struct Kept {
+    std::jthread thread;
+    // Set by the thread as its routine returns; such a thread joins at once.
+    std::shared_ptr<std::atomic<bool>> finished;
+  };
+  std::vector<Kept> takeAll();
+  std::vector<Kept> takeFinished();
+
   mutable std::mutex mutex_;
-  std::vector<std::jthread> threads_;
+  std::vector<Kept> threads_;
 };
 
-// Runs the routine on a new thread. With a field the thread is kept there; without one it
-// is detached and runs until its routine returns or the process ends.
+// Runs the routine on a new thread. With a field the thread is kept there, and the
+// field's threads that have ended are reaped first; without one it is detached and runs
+// until its routine returns or the process ends.
 bool startWorker(WorkerRoutine routine, WorkerHandle* field = nullptr);
 
 // Requests the stop and returns only once the thread has ended; afterwards it paints

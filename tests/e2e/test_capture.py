@@ -76,10 +76,11 @@ def capture_by_dragging_and_double_click(scale):
             s.save_png(os.path.join(ARTIFACTS, f"after_capture_x{scale}.png"))
         x, y, _, _ = s.window_geometry(wid)
         # 画板2 at (1, 1) of the client shows the selection's top-left 100 x 100 pixels,
-        # one picture pixel to one screen pixel whatever the scale factor.
+        # each picture pixel a block of scale x scale screen pixels.
         for py in range(0, 100, 3):
             for px in range(0, 100, 3):
-                got = shot.pixel(x + scale + px, y + scale + py)
+                got = shot.pixel(x + scale + scale * px + scale - 1,
+                                 y + scale + scale * py + scale - 1)
                 check(got == bands(L + px, T + py),
                       f"画板2 pixel ({px},{py}) is {got}, want {bands(L + px, T + py)}")
 
@@ -90,6 +91,39 @@ def test_capture_by_dragging_and_double_click():
 
 def test_capture_is_pixel_exact_at_scale_factor_2():
     capture_by_dragging_and_double_click(2)
+
+
+def test_a_drag_brought_back_captures_what_the_overlay_shows():
+    with Session() as s:
+        wid, main = start(s)
+        click_capture_button(s, main)
+        wait_overlay(s)
+        # Drawn out to (1100, 500), then straight back to the press point: corners on one
+        # point make no rectangle, so the selection stays, and the overlay must show it.
+        L, T, R, B = 900, 300, 1100, 500
+        s.xdotool("mousemove", L, T, "mousedown", 1)
+        for i in range(1, 6):
+            s.xdotool("mousemove", L + (R - L) * i // 5, T + (B - T) * i // 5)
+        s.xdotool("mousemove", L, T)
+        s.xdotool("mouseup", 1)
+        time.sleep(0.3)
+        shot = s.screenshot()
+        if ARTIFACTS:
+            s.save_png(os.path.join(ARTIFACTS, "capture_drag_brought_back.png"))
+        for x, y in ((L + 100, T), (R - 1, T + 100), (L, T + 100), (L + 100, B - 1)):
+            check(shot.pixel(x, y) == OUTLINE, f"outline at ({x},{y}) is {shot.pixel(x, y)}")
+        check(shot.pixel(L + 50, T + 50) == bands(L + 50, T + 50), "interior is not clean")
+        check(shot.pixel(R + 10, B + 10) == dimmed(bands(R + 10, B + 10)),
+              "outside is not dimmed")
+        s.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+        wait_no_overlay(s)
+        time.sleep(0.3)
+        shot = s.screenshot()
+        x, y, _, _ = s.window_geometry(wid)
+        for py in range(0, 100, 7):
+            for px in range(0, 100, 7):
+                got = shot.pixel(x + 1 + px, y + 1 + py)
+                check(got == bands(L + px, T + py), f"画板2 pixel ({px},{py}) is {got}")
 
 
 def test_arrow_keys_and_wheel_edit_the_selection():
@@ -132,4 +166,5 @@ def test_right_press_leaves_without_capturing():
 
 if __name__ == "__main__":
     main([test_capture_by_dragging_and_double_click, test_capture_is_pixel_exact_at_scale_factor_2,
+          test_a_drag_brought_back_captures_what_the_overlay_shows,
           test_arrow_keys_and_wheel_edit_the_selection, test_right_press_leaves_without_capturing])

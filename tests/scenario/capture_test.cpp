@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "../rect_printer.h"
 #include "capture/dim_picture.h"
 #include "picture/pixel_reader.h"
@@ -249,6 +251,103 @@ TEST_F(Capture, APressWithoutMovementActsOnWhatIsUnderThePointer) {
   for (int i = 0; i < 30; ++i) key(kKeyRight);
   drag({510, 510}, {515, 600});
   EXPECT_EQ(st().selection, (Rect{510, 510, 515, 600}));
+}
+
+// Corners brought onto one line make no rectangle: the selection stays as it was, and the
+// overlay must go on showing it, since that is what a double-click captures.
+TEST_F(Capture, AFlatRectangleNeverHidesTheSelectionThatStays) {
+  const Raster before = sim.composeScreen();
+  open();
+  const Raster dimmed = *decodePicture(dimPicture(st().screenSnapshot));
+  auto showsSelection = [&](Rect r) {
+    EXPECT_EQ(overlay().pixel((r.left + r.right) / 2, r.top), kSelectionColour);
+    EXPECT_EQ(overlay().pixel(r.right - 1, (r.top + r.bottom) / 2), kSelectionColour);
+    EXPECT_EQ(overlay().pixel(r.left + 10, r.top + 10), before.at(r.left + 10, r.top + 10));
+    EXPECT_EQ(overlay().pixel(r.right + 5, r.bottom + 5), dimmed.at(r.right + 5, r.bottom + 5));
+  };
+
+  // A new selection drawn out and brought back to its press point.
+  press(300, 300);
+  move(500, 500);
+  move(300, 300);
+  release(300, 300);
+  EXPECT_EQ(st().selection, (Rect{300, 300, 500, 500}));
+  showsSelection({300, 300, 500, 500});
+  // Brought back along the press row only: the same.
+  press(600, 100);
+  move(700, 200);
+  move(650, 100);
+  showsSelection({600, 100, 700, 200});
+  release(650, 100);
+
+  // An edge dragged exactly onto the opposite one.
+  move(600, 150);
+  ASSERT_EQ(st().hitRegion, HitRegion::Left);
+  press(600, 150);
+  move(650, 150);
+  move(700, 150);
+  EXPECT_EQ(st().selection, (Rect{650, 100, 700, 200}));
+  showsSelection({650, 100, 700, 200});
+  release(700, 150);
+
+  doubleClick(660, 150);
+  EXPECT_EQ(st().capturedWidth, 50);
+  EXPECT_EQ(st().capturedHeight, 100);
+}
+
+// The shape of the pointer tells what a press will do, also after keys or the wheel moved
+// the selection under a pointer that stayed where it was.
+TEST_F(Capture, KeysAndTheWheelKeepThePointerShapeInStep) {
+  const PointerShape arrow = PointerShape::fromCursorFile(builtInCursorFile());
+  const PointerShape moveAll = PointerShape::fromStandard(StandardPointer::SizeAll);
+  const PointerShape westEast = PointerShape::fromStandard(StandardPointer::SizeWE);
+  open();
+  drag({100, 100}, {200, 150});
+  const Point still{150, 125};
+  sim.setPointerPosition(still);
+  move(still.x, still.y);
+  EXPECT_EQ(overlayControl().pointer(), moveAll);
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    HitRegion region;
+    PointerShape shape;
+  };
+  const Step steps[] = {
+      {"right 50: the left edge under the pointer",
+       [&] {
+         for (int i = 0; i < 50; ++i) key(kKeyRight);
+       },
+       HitRegion::Left, westEast},
+      {"right 10 more: outside",
+       [&] {
+         for (int i = 0; i < 10; ++i) key(kKeyRight);
+       },
+       HitRegion::Outside, arrow},
+      {"wheel up 10: the left edge again",
+       [&] {
+         for (int i = 0; i < 10; ++i) wheel(1);
+       },
+       HitRegion::Left, westEast},
+      {"left 20: inside",
+       [&] {
+         for (int i = 0; i < 20; ++i) key(kKeyLeft);
+       },
+       HitRegion::Inside, moveAll},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(st().hitRegion, step.region);
+    EXPECT_EQ(overlayControl().pointer(), step.shape);
+  }
+
+  // A key while the button is held keeps the shape of the press.
+  press(still.x, still.y);
+  key(kKeyRight, kModShift);
+  EXPECT_EQ(overlayControl().pointer(), moveAll);
+  release(still.x, still.y);
 }
 
 TEST_F(Capture, ShrinkingByTheWheelTurnsOverAndBack) {

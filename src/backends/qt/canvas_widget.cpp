@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "backends/qt/qt_cursors.h"
@@ -13,27 +14,64 @@
 
 namespace qirvo {
 
-CanvasWidget::CanvasWidget(Control& control, std::function<void()> afterInput, QWidget* parent)
-    : QWidget(parent), control_(control), afterInput_(std::move(afterInput)) {
+CanvasWidget::CanvasWidget(Control& control, PixelMapping mapping, PointerInWindow pointerInWindow,
+                           std::function<void()> afterInput, QWidget* parent)
+    : QWidget(parent),
+      control_(control),
+      mapping_(mapping),
+      pointerInWindow_(std::move(pointerInWindow)),
+      afterInput_(std::move(afterInput)) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   sync();
 }
 
-QRect CanvasWidget::toLogical(Rect d) const {
-  const double dpr = devicePixelRatioF();
-  const int left = static_cast<int>(std::floor(d.left / dpr));
-  const int top = static_cast<int>(std::floor(d.top / dpr));
-  const int right = static_cast<int>(std::ceil(d.right / dpr));
-  const int bottom = static_cast<int>(std::ceil(d.bottom / dpr));
+int CanvasWidget::block() const {
+  if (mapping_ == PixelMapping::OnePerDevicePixel) return 1;
+  // A scale of 1.5 gives blocks of one device pixel: half pixels would blur or let
+  // neighbouring blocks differ in size.
+  return std::max(1, static_cast<int>(std::floor(devicePixelRatioF() + 1e-6)));
+}
+
+QRect CanvasWidget::toLogical(Rect picture) const {
+  const double perPixel = block() / devicePixelRatioF();
+  const int left = static_cast<int>(std::floor(picture.left * perPixel));
+  const int top = static_cast<int>(std::floor(picture.top * perPixel));
+  const int right = static_cast<int>(std::ceil(picture.right * perPixel));
+  const int bottom = static_cast<int>(std::ceil(picture.bottom * perPixel));
   return QRect(left, top, right - left, bottom - top);
 }
 
-Point CanvasWidget::toPixels(const QPointF& logical) const {
+Point CanvasWidget::devicePixelOf(const QPointF& logical) const {
   const double dpr = devicePixelRatioF();
-  return {static_cast<int>(std::floor(logical.x() * dpr)),
-          static_cast<int>(std::floor(logical.y() * dpr))};
+  const QPointF approx = logical * dpr;
+  if (dpr != 1.0 && pointerInWindow_) {
+    // On a scaled screen Qt delivers positions rounded to whole logical pixels, which at
+    // scale 2 puts every odd device pixel into the next picture pixel. The display
+    // server still knows the device pixel: take it while it agrees with the event (the
+    // pointer may have gone on since). Qt's own idea of the window's place is rounded
+    // too, so the pointer is asked for against the native window itself.
+    const QWidget* top = window();
+    if (const auto inWindow = pointerInWindow_(top->winId())) {
+      const QPoint offset = mapTo(top, QPoint(0, 0));
+      const double x = inWindow->x - offset.x() * dpr;
+      const double y = inWindow->y - offset.y() * dpr;
+      if (std::abs(x - approx.x()) <= dpr && std::abs(y - approx.y()) <= dpr)
+        return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+    }
+  }
+  // The small allowance absorbs the rounding of logical positions.
+  return {static_cast<int>(std::floor(approx.x() + 1e-6)),
+          static_cast<int>(std::floor(approx.y() + 1e-6))};
+}
+
+Point CanvasWidget::toPixels(const QPointF& logical) const {
+  // The block that holds the device pixel; floor keeps points left of or above the canvas
+  // negative.
+  const Point d = devicePixelOf(logical);
+  const auto pictureOf = [b = block()](int v) { return v >= 0 ? v / b : -((-v + b - 1) / b); };
+  return {pictureOf(d.x), pictureOf(d.y)};
 }
 
 void CanvasWidget::sync() {
@@ -57,18 +95,27 @@ void CanvasWidget::sync() {
 
 void CanvasWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  const double dpr = devicePixelRatioF();
+  const double perPixel = block() / devicePixelRatioF();
   const QRect area = e->rect();
   p.fillRect(area, Qt::black);
   control_.canvas()->withShown([&](const Raster& img) {
     if (img.empty()) return;
-    // The model's words are 0xFFRRGGBB, Qt's RGB32: drawn without conversion.
-    QImage view(reinterpret_cast<const uchar*>(img.data()), img.width(), img.height(),
-                img.width() * 4, QImage::Format_RGB32);
-    view.setDevicePixelRatio(dpr);
-    const QRectF source(area.left() * dpr, area.top() * dpr, area.width() * dpr,
-                        area.height() * dpr);
-    p.drawImage(QRectF(area), view, source);
+    // The picture pixels under the area, whole; each lands on whole device pixels.
+    const int left = std::max(0, static_cast<int>(std::floor(area.left() / perPixel)));
+    const int top = std::max(0, static_cast<int>(std::floor(area.top() / perPixel)));
+    const int right =
+        std::min(img.width(), static_cast<int>(std::ceil((area.right() + 1) / perPixel)));
+    const int bottom =
+        std::min(img.height(), static_cast<int>(std::ceil((area.bottom() + 1) / perPixel)));
+    if (right <= left || bottom <= top) return;
+    // The model's words are 0xFFRRGGBB, Qt's RGB32: drawn without conversion. Without
+    // smooth transformation a block is one colour, exactly the picture pixel's.
+    const QImage view(reinterpret_cast<const uchar*>(img.data()), img.width(), img.height(),
+                      img.width() * 4, QImage::Format_RGB32);
+    const QRectF source(left, top, right - left, bottom - top);
+    const QRectF target(left * perPixel, top * perPixel, (right - left) * perPixel,
+                        (bottom - top) * perPixel);
+    p.drawImage(target, view, source);
   });
   if (window()->windowFlags() & Qt::FramelessWindowHint)
     InputTiming::instance().reportPaint("click to overlay painted");

@@ -42,7 +42,8 @@ QtPlatform::~QtPlatform() = default;
 
 void QtPlatform::createWindow(Window& w) {
   auto view = std::make_unique<QtWindowView>(
-      w, [this] { syncAll(); }, [this, &w] { closeFromWindowManager(w); });
+      w, [this](WId window) { return screen_.pointerIn(static_cast<std::uint32_t>(window)); },
+      [this] { syncAll(); }, [this, &w] { closeFromWindowManager(w); });
   views_[&w] = std::move(view);
 }
 

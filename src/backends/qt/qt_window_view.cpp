@@ -42,9 +42,10 @@ QPixmap pixmapOf(const PictureBytes& bytes) {
 
 }  // namespace
 
-QtWindowView::QtWindowView(Window& model, std::function<void()> afterInput,
-                           std::function<void()> closeRequested)
+QtWindowView::QtWindowView(Window& model, PointerInWindow pointerInWindow,
+                           std::function<void()> afterInput, std::function<void()> closeRequested)
     : model_(model),
+      pointerInWindow_(std::move(pointerInWindow)),
       afterInput_(std::move(afterInput)),
       closeRequested_(std::move(closeRequested)) {
   setWindowTitle(qs(model.title()));
@@ -95,6 +96,9 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
       for (const auto& item : c.items()) box->addItem(qs(item));
       if (box->isEditable()) {
         box->setInsertPolicy(QComboBox::NoInsert);
+        // Inline completion would turn a typed "0.9" into the item "0.95", and that
+        // longer text would be the threshold: what was typed must stay what is used.
+        box->setCompleter(nullptr);
         connect(box, &QComboBox::editTextChanged, this,
                 [ctl](const QString& t) { ctl->setText(utf8Of(t)); });
       }
@@ -129,7 +133,12 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
       return label;
     }
     case ControlKind::Canvas: {
-      auto* canvas = new CanvasWidget(c, done, parent);
+      // A borderless window's canvases stand for the screen (the capture overlay), pixel
+      // for pixel; a dialog's canvases show pictures in the places of its layout.
+      const PixelMapping mapping = model_.style() == WindowStyle::FixedDialog
+                                       ? PixelMapping::WholeBlocks
+                                       : PixelMapping::OnePerDevicePixel;
+      auto* canvas = new CanvasWidget(c, mapping, pointerInWindow_, done, parent);
       canvases_.push_back(canvas);
       return canvas;
     }
@@ -144,7 +153,8 @@ void QtWindowView::apply(Bound& b) {
   QWidget* w = b.widget;
   const Rect g = c.geometry();
   if (c.kind() == ControlKind::Canvas) {
-    // Canvases are sized in device pixels by CanvasWidget; only their place is logical.
+    // Canvases size themselves from their pictures (CanvasWidget); only the place is
+    // logical.
     w->move(g.left, g.top);
   } else {
     w->setGeometry(g.left, g.top, g.width(), g.height());

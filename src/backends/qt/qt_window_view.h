@@ -4,6 +4,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "backends/qt/canvas_widget.h"
 #include "toolkit/window.h"
 
 namespace qirvo {
@@ -17,7 +18,8 @@ class QtWindowView : public QWidget {
   Q_OBJECT
 
  public:
-  QtWindowView(Window& model, std::function<void()> afterInput,
+  // `pointerInWindow` answers where the pointer is, in device pixels (for canvases).
+  QtWindowView(Window& model, PointerInWindow pointerInWindow, std::function<void()> afterInput,
                std::function<void()> closeRequested);
 
   Window& model() { return model_; }
@@ -44,6 +46,7 @@ class QtWindowView : public QWidget {
   CanvasWidget* keyTarget() const;
 
   Window& model_;
+  PointerInWindow pointerInWindow_;
   std::function<void()> afterInput_;
   std::function<void()> closeRequested_;
   std::vector<Bound> bound_;

@@ -131,6 +131,18 @@ Point X11Screen::pointer() {
   return p;
 }
 
+std::optional<Point> X11Screen::pointerIn(std::uint32_t window) {
+  if (!conn_) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  xcb_query_pointer_reply_t* reply =
+      xcb_query_pointer_reply(conn_, xcb_query_pointer(conn_, window), nullptr);
+  if (!reply) return std::nullopt;
+  std::optional<Point> p;
+  if (reply->same_screen) p = Point{reply->win_x, reply->win_y};
+  std::free(reply);
+  return p;
+}
+
 ColourValue X11Screen::pixelUnderPointer() {
   const Point p = pointer();
   return grab({p.x, p.y, p.x + 1, p.y + 1}).at(0, 0);

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "picture/raster.h"
 #include "picture/rect.h"
@@ -22,6 +24,9 @@ class X11Screen {
   // Pixels of r in root-window coordinates; parts off the root read black.
   Raster grab(Rect r);
   Point pointer();
+  // The pointer relative to the origin of an X window, in device pixels; none when the
+  // pointer is on another screen or the window is gone.
+  std::optional<Point> pointerIn(std::uint32_t window);
   ColourValue pixelUnderPointer();
 
  private:
