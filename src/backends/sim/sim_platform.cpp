@@ -154,7 +154,9 @@ class SimPlatform::Timer : public WaitTimer {
   TimerWake wait() override {
     std::unique_lock lock(sim_.clockMutex_);
     if (std::this_thread::get_id() != sim_.uiThread_) {
+      ++sim_.blockedWaits_;
       sim_.clockChanged_.wait(lock, [&] { return sim_.clockMs_ >= dueMs_ || sim_.ending_; });
+      --sim_.blockedWaits_;
       return TimerWake::Due;
     }
     if (!sim_.posted_.empty()) return TimerWake::EventsWaiting;
@@ -189,6 +191,11 @@ SimPlatform::~SimPlatform() {
 std::unique_ptr<WaitTimer> SimPlatform::armWaitTimer(std::chrono::milliseconds delay) {
   if (refuseTimers_) return nullptr;
   return std::make_unique<Timer>(*this, nowMs() + delay.count());
+}
+
+int SimPlatform::blockedWaits() const {
+  std::lock_guard lock(clockMutex_);
+  return blockedWaits_;
 }
 
 std::int64_t SimPlatform::nowMs() const {

@@ -68,6 +68,9 @@ class SimPlatform : public Platform {
   // Runs `input` on the test's thread when a wait there reaches clock time `atMs`.
   void inputAt(std::int64_t atMs, std::function<void()> input);
   void refuseTimers(bool on) { refuseTimers_ = on; }
+  // Waits now blocked on threads other than the test's; a worker's wait counts once it has
+  // taken its due time from the clock.
+  int blockedWaits() const;
 
   struct PaintStart {
     std::string path;
@@ -112,6 +115,7 @@ class SimPlatform : public Platform {
   std::condition_variable clockChanged_;
   std::int64_t clockMs_ = 0;
   bool ending_ = false;
+  int blockedWaits_ = 0;
   std::deque<std::pair<std::int64_t, std::function<void()>>> scriptedInput_;
   bool refuseTimers_ = false;
 
