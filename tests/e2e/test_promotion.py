@@ -3,6 +3,7 @@ picture only when its text holds "广告" in GBK; every failure leaves the pictu
 
 import http.server
 import os
+import shutil
 import sys
 import threading
 import time
@@ -89,11 +90,14 @@ def rss_kib(pid):
     return 0
 
 
-def start(s, url):
+def start(s, url, binary=BINARY, sandbox_off=True):
     s.env["QIRVO_PROMOTION_URL"] = url
     # As root the engine needs its sandbox off; this is the user's (here the test's) call.
-    s.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
-    proc = s.spawn([BINARY], quiet=True)
+    if sandbox_off:
+        s.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    else:
+        s.env.pop("QTWEBENGINE_DISABLE_SANDBOX", None)
+    proc = s.spawn([binary], quiet=True)
     wid = s.find_window(TITLE)
     x, y, _, _ = s.window_geometry(wid)
     return proc, x, y
@@ -159,6 +163,32 @@ def test_no_server_keeps_the_picture_quietly():
         check(no_message_box(s), "a message box appeared")
 
 
+def test_without_the_view_library_the_picture_stays():
+    with Server(200, GBK_PAGE) as server, Session() as s:
+        program = os.path.join(s.tmp, "qirvo")  # a copy without the library beside it
+        shutil.copy(BINARY, program)
+        proc, x, y = start(s, server.url, binary=program)
+        s.wait_for(lambda: server.root_gets >= 1, 10, "no request")
+        time.sleep(2.0)
+        check(proc.poll() is None, "the program ended")
+        check(panel_is_picture(s, x, y), "the picture went")
+        check(no_message_box(s), "a message box appeared")
+        check(server.root_gets == 1, f"{server.root_gets} GETs, want 1")
+
+
+def test_as_root_the_sandbox_is_never_switched_off_for_the_user():
+    if os.geteuid() != 0 or not HAVE_VIEW:
+        print("SKIP: not root, or no web-view library")
+        return
+    with Server(200, GBK_PAGE) as server, Session() as s:
+        proc, x, y = start(s, server.url, sandbox_off=False)
+        s.wait_for(lambda: server.root_gets >= 1, 10, "no request")
+        time.sleep(2.0)
+        check(proc.poll() is None, f"the program ended with {proc.poll()}")
+        check(panel_is_picture(s, x, y), "the picture went")
+        check(server.root_gets == 1, f"{server.root_gets} GETs, want 1")
+
+
 def test_endless_body_keeps_the_picture_and_memory_bounded():
     with Server(200, b"", stream=True) as server, Session() as s:
         proc, x, y = start(s, server.url)
@@ -168,11 +198,13 @@ def test_endless_body_keeps_the_picture_and_memory_bounded():
         check(proc.poll() is None, "the program ended")
         check(panel_is_picture(s, x, y), "the picture went")
         check(no_message_box(s), "a message box appeared")
-        check(rss < 120 * 1024, f"RSS {rss} KiB while the server streams")
+        check(rss < 80 * 1024, f"RSS {rss} KiB while the server streams")
         print(f"  RSS after an endless body: {rss} KiB")
 
 
 if __name__ == "__main__":
     main([test_gbk_keyword_shows_the_page, test_utf8_keyword_leaves_the_picture,
           test_keyword_in_a_404_counts, test_no_server_keeps_the_picture_quietly,
+          test_without_the_view_library_the_picture_stays,
+          test_as_root_the_sandbox_is_never_switched_off_for_the_user,
           test_endless_body_keeps_the_picture_and_memory_bounded])

@@ -17,12 +17,15 @@ constexpr int kIdleTimeoutMs = 15'000;
 constexpr int kDeadlineMs = 60'000;
 // As browsers do.
 constexpr int kMaxRedirects = 20;
+constexpr qint64 kReadBuffer = 64 * 1024;
 
 }  // namespace
 
 std::string qtHttpGet(const std::string& url, std::size_t maxBytes) {
   const QUrl address(QString::fromStdString(url));
-  if (!address.isValid() || address.isRelative()) return {};
+  // Only the web: Qt Network would also read a file: address from the local disk.
+  const QString scheme = address.scheme().toLower();
+  if (!address.isValid() || (scheme != "http" && scheme != "https")) return {};
   std::string body;
   // The manager and the loop belong to this thread and go with this call, so an idle
   // program keeps nothing of the request.
@@ -34,6 +37,9 @@ std::string qtHttpGet(const std::string& url, std::size_t maxBytes) {
   request.setMaximumRedirectsAllowed(kMaxRedirects);
   request.setTransferTimeout(kIdleTimeoutMs);
   QNetworkReply* reply = manager.get(request);
+  // Qt buffers without limit by default; on a fast link an endless body would pile up
+  // faster than this loop takes it.
+  reply->setReadBufferSize(kReadBuffer);
   // Read as it comes: the limit holds however much the server sends.
   auto take = [&] {
     const qint64 room = static_cast<qint64>(maxBytes - body.size());

@@ -15,9 +15,6 @@ int main(int argc, char** argv) {
   // they cost about a third of the time from the click to the overlay.
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  // The web view of the promotion panel, loaded later from its own library, shares GL
-  // contexts; Qt wants that said before the application object exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
   qirvo::applyTheme(application);
   const std::filesystem::path runDirectory = QCoreApplication::applicationDirPath().toStdString();
