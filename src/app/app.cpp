@@ -1,9 +1,11 @@
 #include "app/app.h"
 
+#include "files/paint_hand_off.h"
 #include "files/save_picture.h"
 #include "keying/colour_key_pass.h"
 #include "keying/processing_area.h"
 #include "keying/speckle_removal.h"
+#include "promo/promotion_loader.h"
 #include "resources/main_window_layout.h"
 #include "resources/promotion_picture.h"
 #include "toolkit/keys.h"
@@ -12,9 +14,11 @@ namespace qirvo {
 
 App::App(Platform& platform, std::filesystem::path runDirectory) : platform_(platform) {
   state_.runDirectory = std::move(runDirectory);
+  state_.promotionUrl = promotionUrlFromEnvironment();
 }
 
 App::~App() {
+  stopWorker(promotionLoader_);
   stopWorker(state_.keyingThread);
   stopWorker(state_.despeckleThread);
 }
@@ -47,6 +51,7 @@ void App::wireMainWindow() {
   w.control("按钮_保存图片1").on.clicked = [this] {
     savePictureFile(*this, SavedPicture::Transparent);
   };
+  w.control("按钮_图片编辑").on.clicked = [this] { handOffToPaint(*this); };
 }
 
 void App::onMainWindowCreated() {
@@ -65,8 +70,10 @@ int App::registerCaptureHotkey() {
   return 0;
 }
 
-// No promotion loader yet: the built-in picture stays for the whole run.
-void App::startPromotionLoader() {}
+void App::startPromotionLoader() {
+  startWorker([this](std::stop_token stop) { loadPromotion(*this, state_.promotionUrl, stop); },
+              &promotionLoader_);
+}
 
 void App::onCaptureButton() {
   // An open magnifier is asked to close here, before the capture starts.

@@ -45,6 +45,9 @@ class App final : public AppContext {
   AppState state_;
   std::unique_ptr<Window> mainWindow_;
   std::unique_ptr<CaptureController> capture_;
+  // The promotion loader runs detached for the whole run; the handle is used only when the
+  // program's objects go away without the process ending (tests), to end it first.
+  WorkerHandle promotionLoader_;
   bool cleanedUp_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "picture/colour_value.h"
 #include "picture/picture_bytes.h"
@@ -48,6 +49,8 @@ struct AppState {
   bool magnifierCloseRequested = false;
 
   std::filesystem::path runDirectory;
+  // The promotion endpoint, fixed at start-up.
+  std::string promotionUrl;
 };
 
 }  // namespace qirvo

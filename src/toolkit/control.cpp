@@ -157,4 +157,29 @@ void Control::setPointer(PointerShape shape) {
   bump();
 }
 
+std::string Control::address() const {
+  std::lock_guard lock(mutex_);
+  return address_;
+}
+
+void Control::setAddress(std::string address) {
+  {
+    std::lock_guard lock(mutex_);
+    if (address_ == address) return;
+    address_ = std::move(address);
+  }
+  bump();
+}
+
+std::string Control::statusText() const {
+  std::lock_guard lock(mutex_);
+  return statusText_;
+}
+
+void Control::setStatusText(std::string text) {
+  // Reported by the backend; nothing on the screen depends on it, so no version change.
+  std::lock_guard lock(mutex_);
+  statusText_ = std::move(text);
+}
+
 }  // namespace qirvo

@@ -64,6 +64,13 @@ class Control {
   PointerShape pointer() const;
   void setPointer(PointerShape shape);
 
+  // An HTML view's page: the core sets the address (the view starts loading it); the
+  // backend reports the view's status text, "完成" once the page has finished loading.
+  std::string address() const;
+  void setAddress(std::string address);
+  std::string statusText() const;
+  void setStatusText(std::string text);
+
   // Present for canvases only.
   Canvas* canvas() { return canvas_.get(); }
   const Canvas* canvas() const { return canvas_.get(); }
@@ -89,6 +96,8 @@ class Control {
   bool visible_ = true;
   PictureBytes picture_;
   PointerShape pointer_;
+  std::string address_;
+  std::string statusText_;
   std::unique_ptr<Canvas> canvas_;
   std::atomic<std::uint64_t> version_{1};
 };

@@ -1,9 +1,13 @@
 #pragma once
+#include <chrono>
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "picture/colour_value.h"
 #include "picture/raster.h"
 #include "picture/rect.h"
+#include "toolkit/wait_timer.h"
 
 namespace qirvo {
 
@@ -11,6 +15,12 @@ class Window;
 
 enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
+
+// Which family of system the backend runs on: where files go and how paths are joined.
+enum class SystemKind { Linux, Windows };
+
+// How a started program went: it runs on its own, or nothing could be started.
+enum class StartResult { Started, NotStarted };
 
 struct ScreenSize {
   int width = 0;
@@ -49,6 +59,19 @@ class Platform {
   virtual void processPendingEvents() = 0;
   // True when keyboard or mouse input waits to be processed.
   virtual bool inputPending() = 0;
+
+  // A timer for waitPumping, armed now for `delay`; null when the system refuses one.
+  virtual std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) = 0;
+
+  virtual SystemKind systemKind() const = 0;
+
+  // Opens the picture file at `path` (UTF-8) in the desktop's paint program, shown
+  // normally, without waiting for it and without keeping a handle of it.
+  virtual StartResult startPaintProgram(const std::string& path) = 0;
+
+  // GET of `url` on the calling thread: the body whatever the status, at most `maxBytes`
+  // of it, the bytes received so far when the transfer breaks, empty on any failure.
+  virtual std::string httpGet(const std::string& url, std::size_t maxBytes) = 0;
 
   // System-wide hotkey for the whole session; 0 when refused or not supported.
   virtual int registerHotkey(int /*modifiers*/, int /*key*/) { return 0; }

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "app/app.h"
 #include "backends/sim/sim_platform.h"
+#include "files/paint_hand_off.h"
 
 namespace qirvo {
 
@@ -17,6 +20,10 @@ class ScenarioTest : public ::testing::Test {
  protected:
   ScenarioTest() : app(sim, ::testing::TempDir()) { app.start(); }
   ~ScenarioTest() override {
+    // Removals of the paint hand-off's file wait on the simulated clock: let them come due
+    // and end before the platform they wait on goes.
+    sim.advanceClock(24 * 3'600'000);
+    waitForPaintRemovals(0);
     if (!ownRunDirectory_.empty()) {
       std::error_code ec;
       std::filesystem::remove_all(ownRunDirectory_, ec);
@@ -65,6 +72,13 @@ class ScenarioTest : public ::testing::Test {
   void finishPasses() {
     waitWorker(app.state().keyingThread);
     waitWorker(app.state().despeckleThread);
+  }
+
+  // Waits until just `left` removals of the paint hand-off's file are still waiting.
+  static void waitForPaintRemovals(int left) {
+    for (int i = 0; i < 5000 && pendingPaintRemovals() != left; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(pendingPaintRemovals(), left);
   }
 
   // A directory of this test's own as runDirectory, removed at the end of the test.

@@ -4,12 +4,18 @@
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
+#include "backends/qt/qt_http.h"
 #include "backends/qt/qt_window_view.h"
 #include "resources/main_window_layout.h"
 #include "toolkit/window.h"
@@ -155,6 +161,56 @@ void QtPlatform::exitProcess(int code) {
   std::fflush(nullptr);
   // Workers may still run; nothing they use is destroyed on the way out.
   std::_Exit(code);
+}
+
+namespace {
+
+// On the user-interface thread the wait sleeps in Qt's dispatcher, which wakes for any event
+// and for a timer set at the due time. Other threads have no events: a plain sleep.
+class QtWaitTimer : public WaitTimer {
+ public:
+  explicit QtWaitTimer(std::chrono::milliseconds delay)
+      : due_(std::chrono::steady_clock::now() + delay) {}
+
+  TimerWake wait() override {
+    using std::chrono::steady_clock;
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+      std::this_thread::sleep_until(due_);
+      return TimerWake::Due;
+    }
+    if (steady_clock::now() >= due_) return TimerWake::Due;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(due_ - steady_clock::now());
+    wake.start(static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return steady_clock::now() >= due_ ? TimerWake::Due : TimerWake::EventsWaiting;
+  }
+
+ private:
+  const std::chrono::steady_clock::time_point due_;
+};
+
+}  // namespace
+
+std::unique_ptr<WaitTimer> QtPlatform::armWaitTimer(std::chrono::milliseconds delay) {
+  return std::make_unique<QtWaitTimer>(delay);
+}
+
+StartResult QtPlatform::startPaintProgram(const std::string& path) {
+  // The path is one argument of its own: no shell, so blanks and quotes in it are safe.
+  // startDetached leaves no child behind to reap and keeps no handle.
+  for (const char* program : {"kolourpaint", "pinta", "gimp", "xdg-open"}) {
+    const QString found = QStandardPaths::findExecutable(program);
+    if (found.isEmpty()) continue;
+    if (QProcess::startDetached(found, {QString::fromStdString(path)})) return StartResult::Started;
+  }
+  return StartResult::NotStarted;
+}
+
+std::string QtPlatform::httpGet(const std::string& url, std::size_t maxBytes) {
+  return qtHttpGet(url, maxBytes);
 }
 
 }  // namespace qirvo

@@ -3,7 +3,11 @@
 // screen. It builds a QtWindowView for each Window model, pulls model changes on the
 // user-interface thread (right after each input and on a 16 ms timer, so workers never
 // flood it), and turns native input into the core's handler calls.
-// Known limits: no system-wide hotkeys yet. Qt offers no peek at waiting input, so
+// It also starts the paint program (the first found of kolourpaint, pinta and gimp, else
+// xdg-open), runs HTTP requests with Qt Network and hosts the web view of the promotion
+// panel from a library loaded on demand.
+// Known limits: no system-wide hotkeys yet. X11 has no "ready for input" of a started
+// program, so a start does not wait for it. Qt offers no peek at waiting input, so
 // inputPending() always answers true: dispatching when nothing waits costs microseconds.
 #include <QObject>
 #include <QTimer>
@@ -41,6 +45,11 @@ class QtPlatform : public QObject, public Platform {
   bool inputPending() override { return true; }
   int run() override;
   void exitProcess(int code) override;
+
+  std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
+  SystemKind systemKind() const override { return SystemKind::Linux; }
+  StartResult startPaintProgram(const std::string& path) override;
+  std::string httpGet(const std::string& url, std::size_t maxBytes) override;
 
   // Pushes every model change to the screen now.
   void syncAll();

@@ -14,6 +14,7 @@
 
 #include "backends/qt/canvas_widget.h"
 #include "backends/qt/colour_picker_button.h"
+#include "backends/qt/html_view_host.h"
 #include "backends/qt/timing.h"
 
 namespace qirvo {
@@ -143,7 +144,7 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
       return canvas;
     }
     case ControlKind::HtmlView:
-      return new QWidget(parent);
+      return new HtmlViewHost(c, parent);
   }
   return new QWidget(parent);
 }
@@ -190,6 +191,8 @@ void QtWindowView::apply(Bound& b) {
     picker->showColour(c.colour());
   } else if (auto* canvas = qobject_cast<CanvasWidget*>(w)) {
     canvas->applyPointer(c.pointer());
+  } else if (auto* html = qobject_cast<HtmlViewHost*>(w)) {
+    html->applyAddress(c.address());
   }
 }
 

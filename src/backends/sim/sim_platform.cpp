@@ -1,6 +1,10 @@
 #include "backends/sim/sim_platform.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "files/utf8_path.h"
 
 namespace qirvo {
 
@@ -138,6 +142,111 @@ void SimPlatform::processPendingEvents() {
 int SimPlatform::run() {
   processPendingEvents();
   return exitCode_.value_or(0);
+}
+
+// A wait on the test's thread never blocks: it moves the clock to the next scripted input
+// (which it posts and reports as waiting events) or to its own end. Elsewhere it blocks
+// until the test has moved the clock far enough.
+class SimPlatform::Timer : public WaitTimer {
+ public:
+  Timer(SimPlatform& sim, std::int64_t dueMs) : sim_(sim), dueMs_(dueMs) {}
+
+  TimerWake wait() override {
+    std::unique_lock lock(sim_.clockMutex_);
+    if (std::this_thread::get_id() != sim_.uiThread_) {
+      ++sim_.blockedWaits_;
+      sim_.clockChanged_.wait(lock, [&] { return sim_.clockMs_ >= dueMs_ || sim_.ending_; });
+      --sim_.blockedWaits_;
+      return TimerWake::Due;
+    }
+    if (!sim_.posted_.empty()) return TimerWake::EventsWaiting;
+    if (!sim_.scriptedInput_.empty() && sim_.scriptedInput_.front().first < dueMs_) {
+      auto [at, input] = std::move(sim_.scriptedInput_.front());
+      sim_.scriptedInput_.pop_front();
+      sim_.clockMs_ = std::max(sim_.clockMs_, at);
+      sim_.posted_.push_back(std::move(input));
+      lock.unlock();
+      sim_.clockChanged_.notify_all();
+      return TimerWake::EventsWaiting;
+    }
+    sim_.clockMs_ = std::max(sim_.clockMs_, dueMs_);
+    lock.unlock();
+    sim_.clockChanged_.notify_all();
+    return TimerWake::Due;
+  }
+
+ private:
+  SimPlatform& sim_;
+  const std::int64_t dueMs_;
+};
+
+SimPlatform::~SimPlatform() {
+  {
+    std::lock_guard lock(clockMutex_);
+    ending_ = true;
+  }
+  clockChanged_.notify_all();
+}
+
+std::unique_ptr<WaitTimer> SimPlatform::armWaitTimer(std::chrono::milliseconds delay) {
+  if (refuseTimers_) return nullptr;
+  return std::make_unique<Timer>(*this, nowMs() + delay.count());
+}
+
+int SimPlatform::blockedWaits() const {
+  std::lock_guard lock(clockMutex_);
+  return blockedWaits_;
+}
+
+std::int64_t SimPlatform::nowMs() const {
+  std::lock_guard lock(clockMutex_);
+  return clockMs_;
+}
+
+void SimPlatform::advanceClock(std::int64_t ms) {
+  {
+    std::lock_guard lock(clockMutex_);
+    clockMs_ += ms;
+  }
+  clockChanged_.notify_all();
+}
+
+void SimPlatform::inputAt(std::int64_t atMs, std::function<void()> input) {
+  std::lock_guard lock(clockMutex_);
+  auto it = std::find_if(scriptedInput_.begin(), scriptedInput_.end(),
+                         [&](const auto& entry) { return entry.first > atMs; });
+  scriptedInput_.insert(it, {atMs, std::move(input)});
+}
+
+StartResult SimPlatform::startPaintProgram(const std::string& path) {
+  std::ifstream in(pathFromUtf8(path), std::ios::binary);
+  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                  std::istreambuf_iterator<char>()};
+  std::lock_guard lock(recordMutex_);
+  if (refusePaint_) return StartResult::NotStarted;
+  paintStarts_.push_back({path, nowMs(), std::move(bytes)});
+  return StartResult::Started;
+}
+
+std::vector<SimPlatform::PaintStart> SimPlatform::paintStarts() const {
+  std::lock_guard lock(recordMutex_);
+  return paintStarts_;
+}
+
+std::string SimPlatform::httpGet(const std::string& url, std::size_t maxBytes) {
+  std::lock_guard lock(recordMutex_);
+  httpRequests_.push_back(url);
+  return httpBody_.substr(0, maxBytes);
+}
+
+void SimPlatform::answerHttp(std::string body) {
+  std::lock_guard lock(recordMutex_);
+  httpBody_ = std::move(body);
+}
+
+std::vector<std::string> SimPlatform::httpRequests() const {
+  std::lock_guard lock(recordMutex_);
+  return httpRequests_;
 }
 
 }  // namespace qirvo

@@ -3,11 +3,17 @@
 // composed, scripted message-box answers, and a queue of posted work that stands in for
 // the event loop. Tests drive input by calling the core's handlers through it. It draws
 // only canvases and picture boxes; other controls leave the window's face colour.
+// Time for waitPumping runs on a simulated clock: a wait on the test's thread jumps the
+// clock to the next scripted input or to its end; waits on other threads last until the
+// test moves the clock on. HTTP answers and paint-program starts are scripted and recorded.
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "toolkit/platform.h"
@@ -24,6 +30,8 @@ class SimPlatform : public Platform {
   static constexpr ColourValue kWindowFace = 0xF0F0F0;
 
   explicit SimPlatform(int screenWidth = 1024, int screenHeight = 768);
+  // Wakes every wait still running on another thread, as if its time had come.
+  ~SimPlatform() override;
 
   // The desktop under all windows.
   Raster& desktop() { return desktop_; }
@@ -47,6 +55,34 @@ class SimPlatform : public Platform {
   bool inputPending() override { return false; }
   int run() override;
   void exitProcess(int code) override { exitCode_ = code; }
+
+  std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
+  SystemKind systemKind() const override { return SystemKind::Linux; }
+  StartResult startPaintProgram(const std::string& path) override;
+  std::string httpGet(const std::string& url, std::size_t maxBytes) override;
+
+  // The simulated clock, in milliseconds from the start.
+  std::int64_t nowMs() const;
+  // Moves the clock on, waking the waits of other threads that come due.
+  void advanceClock(std::int64_t ms);
+  // Runs `input` on the test's thread when a wait there reaches clock time `atMs`.
+  void inputAt(std::int64_t atMs, std::function<void()> input);
+  void refuseTimers(bool on) { refuseTimers_ = on; }
+  // Waits now blocked on threads other than the test's; a worker's wait counts once it has
+  // taken its due time from the clock.
+  int blockedWaits() const;
+
+  struct PaintStart {
+    std::string path;
+    std::int64_t atMs;
+    std::vector<std::uint8_t> fileBytes;  // what the file held at the start
+  };
+  std::vector<PaintStart> paintStarts() const;
+  void refusePaintProgram(bool on) { refusePaint_ = on; }
+
+  // Every GET answers `body`, cut to the caller's limit.
+  void answerHttp(std::string body);
+  std::vector<std::string> httpRequests() const;
 
   // Scripting.
   void answerNext(MessageAnswer a) { answers_.push_back(a); }
@@ -72,6 +108,22 @@ class SimPlatform : public Platform {
   std::optional<int> exitCode_;
   Point pointer_{};
   int frontRaises_ = 0;
+
+  class Timer;
+  const std::thread::id uiThread_ = std::this_thread::get_id();
+  mutable std::mutex clockMutex_;
+  std::condition_variable clockChanged_;
+  std::int64_t clockMs_ = 0;
+  bool ending_ = false;
+  int blockedWaits_ = 0;
+  std::deque<std::pair<std::int64_t, std::function<void()>>> scriptedInput_;
+  bool refuseTimers_ = false;
+
+  mutable std::mutex recordMutex_;
+  std::vector<PaintStart> paintStarts_;
+  bool refusePaint_ = false;
+  std::string httpBody_;
+  std::vector<std::string> httpRequests_;
 };
 
 }  // namespace qirvo

@@ -1,0 +1,99 @@
+#include "files/paint_hand_off.h"
+
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "files/paint_temp_path.h"
+#include "files/replace_file.h"
+#include "files/utf8_path.h"
+#include "files/wait_pumping.h"
+#include "state/app_context.h"
+
+namespace qirvo {
+
+namespace {
+
+constexpr std::int32_t kWaitBeforeStartMs = 1000;
+constexpr std::int32_t kWaitBeforeRemovalMs = 5000;
+
+// Every click writes the same path. Each write takes a new generation; a removal deletes
+// the file only while it still holds the generation its own click wrote, so an earlier
+// click's removal never takes away the file a later click has just handed over. The lock
+// keeps a write and a removal's check-and-delete from interleaving.
+std::mutex fileMutex;
+std::uint64_t currentGeneration = 0;
+std::atomic<int> pendingRemovals{0};
+
+struct Written {
+  bool ok = false;
+  std::uint64_t generation = 0;
+};
+
+Written writeTempFile(const std::string& path, const PictureBytes& bytes) {
+  std::lock_guard lock(fileMutex);
+  const std::uint64_t generation = ++currentGeneration;
+  try {
+    return {replaceFile(pathFromUtf8(path), bytes), generation};
+  } catch (const std::exception&) {
+    return {false, generation};
+  }
+}
+
+// Deletes the file if it still holds `generation`; a file already gone is no failure.
+void removeIfCurrent(const std::string& path, std::uint64_t generation) {
+  std::lock_guard lock(fileMutex);
+  if (generation != currentGeneration) return;
+  std::error_code ec;
+  const std::filesystem::path target = pathFromUtf8(path);
+  if (std::filesystem::is_regular_file(target, ec)) std::filesystem::remove(target, ec);
+}
+
+}  // namespace
+
+int pendingPaintRemovals() {
+  return pendingRemovals.load();
+}
+
+void handOffToPaint(AppContext& app) {
+  AppState& state = app.state();
+  Platform& platform = app.platform();
+  if (state.capturedPicture.empty()) {
+    platform.messageBox("请先截取你需要找的图片!", MessageButtons::Ok);
+    return;
+  }
+  const std::string path = paintTempPath(utf8FromPath(state.runDirectory), platform.systemKind());
+  const Written written = writeTempFile(path, state.capturedPicture);
+  if (!written.ok) {
+    // replaceFile leaves nothing of a failed write behind; an older file of ours at the path
+    // goes now, as its own removal would have taken it anyway.
+    removeIfCurrent(path, written.generation);
+    platform.messageBox("无法写入临时图片文件 " + path + ",图片没有交给画图程序。",
+                        MessageButtons::Ok);
+    return;
+  }
+  waitPumping(platform, kWaitBeforeStartMs);
+  if (platform.startPaintProgram(path) == StartResult::NotStarted) {
+    removeIfCurrent(path, written.generation);
+    platform.messageBox("没有找到可以打开图片的画图程序,图片没有交给画图程序。",
+                        MessageButtons::Ok);
+    return;
+  }
+  pendingRemovals.fetch_add(1);
+  const bool started =
+      startWorker([&platform, path, generation = written.generation](std::stop_token) {
+        removePaintTempFile(platform, path, generation);
+      });
+  if (!started) pendingRemovals.fetch_sub(1);
+}
+
+void removePaintTempFile(Platform& platform, std::string path, std::uint64_t generation) {
+  // No events on this thread: the platform's timer makes it a plain wait.
+  waitPumping(platform, kWaitBeforeRemovalMs);
+  removeIfCurrent(path, generation);
+  pendingRemovals.fetch_sub(1);
+}
+
+}  // namespace qirvo

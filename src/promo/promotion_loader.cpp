@@ -1,0 +1,36 @@
+#include "promo/promotion_loader.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "promo/gbk_search.h"
+#include "state/app_context.h"
+
+namespace qirvo {
+
+std::string promotionUrlFromEnvironment() {
+  const char* url = std::getenv(kPromotionUrlVariable);
+  return url && *url ? std::string(url) : std::string(kDefaultPromotionUrl);
+}
+
+void loadPromotion(AppContext& app, const std::string& url, std::stop_token stop) {
+  const std::string body = app.platform().httpGet(url, kMaxPromotionBody);
+  if (!containsGbk(textUpToZero(body), kPromotionKeywordGbk)) return;
+
+  Window& w = app.mainWindow();
+  Control& view = w.control("超文本浏览框_广告");
+  view.setGeometry(6, 130, 390, 95);
+  view.setAddress(url);
+  // No limit on the rounds: a page that never finishes keeps the picture in view.
+  while (!stop.stop_requested()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (view.statusText() == kPageFinished) {
+      w.control("图片框_广告").setVisible(false);
+      view.setVisible(true);
+      return;
+    }
+  }
+}
+
+}  // namespace qirvo

@@ -1,0 +1,210 @@
+"""The promotion panel against a loopback HTTP server: the page replaces the built-in
+picture only when its text holds "广告" in GBK; every failure leaves the picture, quietly."""
+
+import http.server
+import os
+import shutil
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import Session, check, main  # noqa: E402
+
+BINARY = os.environ["QIRVO_BINARY"]
+ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
+TITLE = "Lumetra-Qirvo出品"
+PANEL = (6, 130, 390, 95)
+PAGE_COLOUR = (0x20, 0xA0, 0x40)
+# Without the web-view library beside the program the page cannot be shown at all.
+HAVE_VIEW = os.path.exists(os.path.join(os.path.dirname(BINARY), "libqirvo_webview.so"))
+
+GBK_PAGE = ("<html><head><meta charset='gbk'></head>"
+            "<body style='margin:0;background:#20a040'>"
+            "<p style='margin:4px;color:#ffffff;font-size:20px'>广告 Qirvo 测试页</p>"
+            "</body></html>").encode("gbk")
+UTF8_PAGE = ("<html><head><meta charset='utf-8'></head>"
+             "<body style='margin:0;background:#20a040'>广告</body></html>").encode("utf-8")
+
+
+class Server:
+    """A loopback HTTP server on a free port that counts the GETs of its root document."""
+
+    def __init__(self, status, body, stream=False):
+        self.root_gets = 0
+        outer = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.0"
+
+            def do_GET(self):  # noqa: N802 - the library's name
+                if self.path != "/":
+                    self.send_error(404)  # the view's favicon request
+                    return
+                outer.root_gets += 1
+                self.send_response(status)
+                self.send_header("Content-Type", "text/html")
+                if stream:
+                    self.end_headers()
+                    chunk = b"<p>" + b"x" * 65536 + b"</p>\n"
+                    try:
+                        while True:  # never ends: the client has to stop reading
+                            self.wfile.write(chunk)
+                    except OSError:
+                        return
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+
+    def __enter__(self):
+        self.thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+        return False
+
+
+def free_port_url():
+    """An address on which nothing listens."""
+    import socket
+    with socket.socket() as sock:
+        sock.bind(("127.0.0.1", 0))
+        return f"http://127.0.0.1:{sock.getsockname()[1]}/"
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def start(s, url, binary=BINARY, sandbox_off=True):
+    s.env["QIRVO_PROMOTION_URL"] = url
+    # As root the engine needs its sandbox off; this is the user's (here the test's) call.
+    if sandbox_off:
+        s.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    else:
+        s.env.pop("QTWEBENGINE_DISABLE_SANDBOX", None)
+    proc = s.spawn([binary], quiet=True)
+    wid = s.find_window(TITLE)
+    x, y, _, _ = s.window_geometry(wid)
+    return proc, x, y
+
+
+def panel_is_page(s, x, y):
+    shot = s.screenshot()
+    left, top, w, h = PANEL
+    return all(shot.pixel(x + left + dx, y + top + dy) == PAGE_COLOUR
+               for dx, dy in ((2, h - 3), (w // 2, h - 10), (w - 3, h - 3), (w - 3, 2)))
+
+
+def panel_is_picture(s, x, y):
+    # The built-in art's top-left corner is dark, unlike the page and the window's face.
+    shot = s.screenshot()
+    corner = shot.pixel(x + 8, y + 132)
+    return sum(corner) < 300 and corner != PAGE_COLOUR
+
+
+def no_message_box(s):
+    res = s.run(["xdotool", "search", "--onlyvisible", "--name", "^Qirvo提示$"], check_rc=False)
+    return not res.stdout.strip()
+
+
+def test_gbk_keyword_shows_the_page():
+    if not HAVE_VIEW:
+        print("SKIP: no web-view library")
+        return
+    with Server(200, GBK_PAGE) as server, Session() as s:
+        proc, x, y = start(s, server.url)
+        s.wait_for(lambda: panel_is_page(s, x, y), 30, "the page did not replace the picture")
+        time.sleep(0.5)
+        if ARTIFACTS:
+            s.save_png(os.path.join(ARTIFACTS, "promotion_page.png"))
+        check(server.root_gets == 2, f"{server.root_gets} GETs of the page, want 2")
+        print(f"  RSS with the page shown: {rss_kib(proc.pid)} KiB")
+
+
+def test_utf8_keyword_leaves_the_picture():
+    with Server(200, UTF8_PAGE) as server, Session() as s:
+        _, x, y = start(s, server.url)
+        s.wait_for(lambda: server.root_gets >= 1, 10, "no request")
+        time.sleep(2.0)
+        check(panel_is_picture(s, x, y), "the picture went")
+        check(server.root_gets == 1, f"{server.root_gets} GETs, want 1")
+
+
+def test_keyword_in_a_404_counts():
+    if not HAVE_VIEW:
+        print("SKIP: no web-view library")
+        return
+    with Server(404, GBK_PAGE) as server, Session() as s:
+        _, x, y = start(s, server.url)
+        s.wait_for(lambda: panel_is_page(s, x, y), 30, "the error page was not shown")
+
+
+def test_no_server_keeps_the_picture_quietly():
+    with Session() as s:
+        proc, x, y = start(s, free_port_url())
+        time.sleep(2.5)
+        check(proc.poll() is None, "the program ended")
+        check(panel_is_picture(s, x, y), "the picture went")
+        check(no_message_box(s), "a message box appeared")
+
+
+def test_without_the_view_library_the_picture_stays():
+    with Server(200, GBK_PAGE) as server, Session() as s:
+        program = os.path.join(s.tmp, "qirvo")  # a copy without the library beside it
+        shutil.copy(BINARY, program)
+        proc, x, y = start(s, server.url, binary=program)
+        s.wait_for(lambda: server.root_gets >= 1, 10, "no request")
+        time.sleep(2.0)
+        check(proc.poll() is None, "the program ended")
+        check(panel_is_picture(s, x, y), "the picture went")
+        check(no_message_box(s), "a message box appeared")
+        check(server.root_gets == 1, f"{server.root_gets} GETs, want 1")
+
+
+def test_as_root_the_sandbox_is_never_switched_off_for_the_user():
+    if os.geteuid() != 0 or not HAVE_VIEW:
+        print("SKIP: not root, or no web-view library")
+        return
+    with Server(200, GBK_PAGE) as server, Session() as s:
+        proc, x, y = start(s, server.url, sandbox_off=False)
+        s.wait_for(lambda: server.root_gets >= 1, 10, "no request")
+        time.sleep(2.0)
+        check(proc.poll() is None, f"the program ended with {proc.poll()}")
+        check(panel_is_picture(s, x, y), "the picture went")
+        check(server.root_gets == 1, f"{server.root_gets} GETs, want 1")
+
+
+def test_endless_body_keeps_the_picture_and_memory_bounded():
+    with Server(200, b"", stream=True) as server, Session() as s:
+        proc, x, y = start(s, server.url)
+        s.wait_for(lambda: server.root_gets >= 1, 10, "no request")
+        time.sleep(3.0)
+        rss = rss_kib(proc.pid)
+        check(proc.poll() is None, "the program ended")
+        check(panel_is_picture(s, x, y), "the picture went")
+        check(no_message_box(s), "a message box appeared")
+        check(rss < 80 * 1024, f"RSS {rss} KiB while the server streams")
+        print(f"  RSS after an endless body: {rss} KiB")
+
+
+if __name__ == "__main__":
+    main([test_gbk_keyword_shows_the_page, test_utf8_keyword_leaves_the_picture,
+          test_keyword_in_a_404_counts, test_no_server_keeps_the_picture_quietly,
+          test_without_the_view_library_the_picture_stays,
+          test_as_root_the_sandbox_is_never_switched_off_for_the_user,
+          test_endless_body_keeps_the_picture_and_memory_bounded])
