@@ -36,7 +36,9 @@ Written writeTempFile(const std::string& path, const PictureBytes& bytes) {
   std::lock_guard lock(fileMutex);
   const std::uint64_t generation = ++currentGeneration;
   try {
-    return {replaceFile(pathFromUtf8(path), bytes), generation};
+    // The temporary file is ours: an older one is replaced without a question.
+    const WriteOutcome outcome = replaceFile(pathFromUtf8(path), bytes, ExistingTarget::Replace);
+    return {outcome == WriteOutcome::Written, generation};
   } catch (const std::exception&) {
     return {false, generation};
   }
