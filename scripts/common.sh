@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config python3
   qt6-base-dev qt6-webengine-dev libxcb1-dev libxcb-shm0-dev libx11-dev libgl-dev
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xdotool wmctrl openbox x11-utils imagemagick fonts-wqy-microhei xclip
 )
 
@@ -27,14 +28,27 @@ ensure_packages() {
   fi
 }
 
-# configure_build DIR [cmake options...]: configure once, then only rebuild.
+# configure_build DIR [cmake options...]: configures DIR, with warnings as errors. cmake runs
+# again only when the options differ from the last run's, so a folder made with other
+# settings (or an older default) takes these, and an unchanged one only rebuilds.
 configure_build() {
   local dir=$1
   shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+  local options=(-G Ninja -DQIRVO_WERROR=ON "$@")
+  local stamp="$dir/.qirvo-configure-options"
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "${options[*]}" ]; then
+    cmake -S "$root" -B "$dir" "${options[@]}" >/dev/null
+    printf '%s' "${options[*]}" >"$stamp"
   fi
 }
+
+# The libFuzzer targets of the decoders, built with clang (the core included).
+build_fuzz() {
+  CC=clang CXX=clang++ configure_build "$build_root/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQIRVO_WITH_QT=OFF -DQIRVO_TESTS=OFF -DQIRVO_FUZZ=ON
+  ninja -C "$build_root/fuzz" -j "$jobs"
+}
+fuzz_targets=(fuzz_picture_bytes fuzz_pixel_reader fuzz_cursor_file)
 
 build_main() {
   configure_build "$build_root/main" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIRVO_BENCH=ON

@@ -1,8 +1,6 @@
 #include "picture/picture_bytes.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <limits>
 
 namespace qirvo {
 
@@ -26,8 +24,8 @@ PictureBytes encodePicture(const Raster& image) {
   if (image.empty()) return {};
   const int w = image.width();
   const int h = image.height();
-  const std::size_t stride = bmpStride(w);
-  const std::size_t imageSize = stride * h;
+  const auto stride = static_cast<std::size_t>(bmpStride(w));
+  const std::size_t imageSize = stride * static_cast<std::size_t>(h);
   PictureBytes out(kBmpHeaderBytes + imageSize, 0);
   out[0] = 'B';
   out[1] = 'M';
@@ -40,7 +38,7 @@ PictureBytes encodePicture(const Raster& image) {
   out[28] = 24;
   writeLe32(out, 34, static_cast<std::uint32_t>(imageSize));
   for (int y = 0; y < h; ++y) {
-    std::uint8_t* row = out.data() + kBmpHeaderBytes + (h - 1 - y) * stride;
+    std::uint8_t* row = out.data() + kBmpHeaderBytes + static_cast<std::size_t>(h - 1 - y) * stride;
     const std::uint32_t* src = image.data() + static_cast<std::size_t>(y) * w;
     for (int x = 0; x < w; ++x) {
       const std::uint32_t p = src[x];                       // 0xFFRRGGBB
@@ -56,20 +54,26 @@ std::optional<Raster> decodePicture(const PictureBytes& bytes) {
   if (bytes.size() < kBmpHeaderBytes || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
   if (readLe32(bytes, 14) != 40 || readLe16(bytes, 28) != 24 || readLe32(bytes, 30) != 0)
     return std::nullopt;
+  // All sizes in 64 bits: a 32-bit width times 3, or a row index times the stride, passes
+  // int long before the checks below can refuse it.
   const std::int64_t w = readLe32(bytes, 18);
   const std::int64_t rawH = readLe32(bytes, 22);
-  const std::int64_t h = std::llabs(rawH);
+  const std::int64_t h = rawH < 0 ? -rawH : rawH;
   const std::int64_t offset = static_cast<std::uint32_t>(readLe32(bytes, 10));
-  // Refuse absurd sizes instead of allocating gigabytes for a corrupt header.
-  if (w <= 0 || h <= 0 || w * h > (std::int64_t{1} << 28)) return std::nullopt;
-  Raster image(static_cast<int>(w), static_cast<int>(h));
-  const std::int64_t stride = bmpStride(static_cast<int>(w));
   const std::int64_t size = static_cast<std::int64_t>(bytes.size());
+  if (w <= 0 || h <= 0 || w > kMaxDecodedPixels || h > kMaxDecodedPixels ||
+      w * h > kMaxDecodedPixels || offset > size)
+    return std::nullopt;
+  const std::int64_t stride = bmpStride(w);
+  if (2 * (size - offset) < stride * h) return std::nullopt;
+
+  Raster image(static_cast<int>(w), static_cast<int>(h));
   for (std::int64_t y = 0; y < h; ++y) {
     const std::int64_t stored = rawH > 0 ? h - 1 - y : y;
     const std::int64_t rowStart = offset + stored * stride;
     // Pixels the data does not reach stay black.
-    const std::int64_t available = rowStart >= size ? 0 : std::min(w, (size - rowStart) / 3);
+    if (rowStart >= size) continue;
+    const std::int64_t available = std::min(w, (size - rowStart) / 3);
     const std::uint8_t* from = bytes.data() + rowStart;
     std::uint32_t* to = image.data() + y * w;
     for (std::int64_t x = 0; x < available; ++x)

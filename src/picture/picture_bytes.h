@@ -13,8 +13,14 @@ using PictureBytes = std::vector<std::uint8_t>;
 
 inline constexpr int kBmpHeaderBytes = 54;
 
-// Bytes of one stored row: 3 per pixel rounded up to a multiple of 4.
-constexpr int bmpStride(int width) {
+// The largest picture decodePicture turns into pixels: 64 Mi pixels (a 256 MiB raster).
+// Two 8K screens side by side (15360 x 4320) still fit; a header asking for more is refused
+// before anything is allocated, whatever the file's length.
+inline constexpr std::int64_t kMaxDecodedPixels = std::int64_t{1} << 26;
+
+// Bytes of one stored row: 3 per pixel rounded up to a multiple of 4. 64-bit, so any width
+// a header can hold gives its true stride.
+constexpr std::int64_t bmpStride(std::int64_t width) {
   return ((24 * width + 31) / 32) * 4;
 }
 
@@ -25,8 +31,10 @@ void writeLe32(PictureBytes& b, std::size_t offset, std::uint32_t v);
 // An empty raster gives the empty PictureBytes.
 PictureBytes encodePicture(const Raster& image);
 
-// Reads a 24-bit uncompressed picture (bottom-up or top-down) for display. Pixels the data
-// does not reach read as black. Anything else gives nothing.
+// Reads a 24-bit uncompressed picture (bottom-up or top-down) for display. A picture cut
+// short still shows: pixels the data does not reach read as black. Gives nothing for
+// anything else, and for a header that asks for more than kMaxDecodedPixels or whose rows
+// the data holds less than half of: a few header bytes never make a large allocation.
 std::optional<Raster> decodePicture(const PictureBytes& bytes);
 
 }  // namespace qirvo

@@ -27,9 +27,14 @@ bool PixelReader::load(const PictureBytes& picture) {
 ColourValue PixelReader::getPixel(int x, int y) const {
   if (!held_) return 0;
   if (x < 0 || y < 0 || x > std::int64_t{width_} - 1 || y > std::int64_t{height_} - 1) return 0;
-  const std::int64_t stride = ((24 * std::int64_t{width_} + 31) / 32) * 4;
-  const std::int64_t at = (std::int64_t{height_} - 1 - y) * stride + 3 * std::int64_t{x};
-  if (at < 0 || at + 2 >= static_cast<std::int64_t>(pixels_.size())) return 0;
+  // A header may claim up to 2^31 - 1 rows of 6 GiB each: compare the row with the rows the
+  // data can hold before multiplying, so no product can pass 64 bits.
+  const std::int64_t stride = bmpStride(width_);
+  const std::int64_t row = std::int64_t{height_} - 1 - y;
+  const auto held = static_cast<std::int64_t>(pixels_.size());
+  if (row > held / stride) return 0;
+  const std::int64_t at = row * stride + 3 * std::int64_t{x};
+  if (at + 2 >= held) return 0;
   return makeColour(pixels_[at + 2], pixels_[at + 1], pixels_[at]);
 }
 

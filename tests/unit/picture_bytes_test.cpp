@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "picture/pixel_reader.h"
 
 namespace qirvo {
@@ -63,6 +66,34 @@ TEST(PictureBytes, DecodeRoundTripsAndToleratesShortData) {
   EXPECT_EQ(back->at(0, 2), r.at(0, 2));
 }
 
+// A 54-byte header of the given size followed by `data` bytes of pixel data.
+PictureBytes headerOnly(std::int32_t width, std::int32_t height, std::size_t data) {
+  PictureBytes b = encodePicture(Raster(1, 1));
+  b.resize(kBmpHeaderBytes);
+  b.resize(kBmpHeaderBytes + data, 0x5A);
+  writeLe32(b, 2, static_cast<std::uint32_t>(b.size()));
+  writeLe32(b, 18, static_cast<std::uint32_t>(width));
+  writeLe32(b, 22, static_cast<std::uint32_t>(height));
+  return b;
+}
+
+TEST(PictureBytes, DecodeRefusesHeadersPastTheCapOrFarBeyondTheData) {
+  // Each used to overflow int, or to allocate up to gigabytes, from a few bytes.
+  struct Case {
+    std::int32_t width, height;
+    std::size_t data;
+  };
+  for (auto [w, h, data] : {Case{0x06000000, 2, 0}, Case{0x7fffffff, 0x7fffffff, 4},
+                            Case{16384, 16384, 0}, Case{4096, 4096, 0}, Case{8192, -8193, 0},
+                            Case{1, INT32_MIN, 4}, Case{5, 4, 31}, Case{0, 1, 4}, Case{1, 0, 4}})
+    EXPECT_FALSE(decodePicture(headerOnly(w, h, data))) << w << " x " << h << ", " << data;
+  // Half of the rows still shows: a picture cut short at the end is not thrown away.
+  auto half = decodePicture(headerOnly(5, 4, 32));
+  ASSERT_TRUE(half);
+  EXPECT_EQ(half->at(0, 3), makeColour(0x5A, 0x5A, 0x5A));
+  EXPECT_EQ(half->at(0, 1), kBlack);
+}
+
 class PixelReaderTest : public ::testing::Test {
  protected:
   PictureBytes picture() {
@@ -122,6 +153,15 @@ TEST_F(PixelReaderTest, HeaderPromisingMorePixelsThanTheDataHoldsReadsZero) {
   EXPECT_EQ(reader.getPixel(0, 1), makeColour(1, 11, 100));  // first stored row, first pixel
   EXPECT_EQ(reader.getPixel(2, 1), 0u);
   EXPECT_EQ(reader.getPixel(0, 0), 0u);
+}
+
+TEST_F(PixelReaderTest, HugeHeaderReadsTheHeldBytesAndZeroBeyond) {
+  // Rows of 6 GiB and 2^31 - 1 of them: no product may overflow on the way to "not held".
+  constexpr std::int32_t kMax = 0x7fffffff;
+  ASSERT_TRUE(reader.load(headerOnly(kMax, kMax, 4)));
+  EXPECT_EQ(reader.getPixel(0, kMax - 1), makeColour(0x5A, 0x5A, 0x5A));  // stored first
+  for (auto [x, y] : {std::pair{0, 0}, {kMax - 1, kMax - 1}, {kMax - 1, 0}, {1, kMax - 1}})
+    EXPECT_EQ(reader.getPixel(x, y), 0u) << x << "," << y;
 }
 
 TEST_F(PixelReaderTest, TopDownPictureReadsZeroEverywhere) {

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "resources/cursor_file.h"
 
@@ -11,16 +13,19 @@ namespace qirvo {
 namespace {
 
 QCursor cursorFromFile(const std::vector<std::uint8_t>& bytes) {
-  // Pointer tables are refilled at every capture with the same bytes: decode once.
-  static std::map<std::vector<std::uint8_t>, QCursor> made;
-  if (auto it = made.find(bytes); it != made.end()) return it->second;
+  // Pointer tables are refilled at every capture with the same bytes: decode once. Keyed
+  // by a string of the bytes: std::string orders by one bounded memcmp, while g++ 12 at -O3
+  // wrongly warns (stringop-overread) on the inlined ordering of two byte vectors.
+  static std::map<std::string, QCursor> made;
+  std::string key(bytes.begin(), bytes.end());
+  if (auto it = made.find(key); it != made.end()) return it->second;
   QCursor cursor(Qt::ArrowCursor);
   if (auto image = decodeCursorFile(bytes)) {
     QImage img(reinterpret_cast<const uchar*>(image->argb.data()), image->width, image->height,
                image->width * 4, QImage::Format_ARGB32);
     cursor = QCursor(QPixmap::fromImage(img.copy()), image->hotX, image->hotY);
   }
-  made.emplace(bytes, cursor);
+  made.emplace(std::move(key), cursor);
   return cursor;
 }
 
