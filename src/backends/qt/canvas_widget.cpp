@@ -70,7 +70,9 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
                         area.height() * dpr);
     p.drawImage(QRectF(area), view, source);
   });
-  if (window()->windowFlags() & Qt::FramelessWindowHint)
+  // The capture window's overlay: borderless and taking the keyboard.
+  const Qt::WindowFlags flags = window()->windowFlags();
+  if ((flags & Qt::FramelessWindowHint) && !(flags & Qt::WindowDoesNotAcceptFocus))
     InputTiming::instance().reportPaint("click to overlay painted");
 }
 

@@ -3,13 +3,15 @@
 // screen. It builds a QtWindowView for each Window model, pulls model changes on the
 // user-interface thread (right after each input and on a 16 ms timer, so workers never
 // flood it), and turns native input into the core's handler calls.
-// Known limits: no system-wide hotkeys yet. Qt offers no peek at waiting input, so
+// System-wide hotkeys are X11 key grabs (x11_hotkeys.h); a session without X has none.
+// Known limits: Qt offers no peek at waiting input, so
 // inputPending() always answers true: dispatching when nothing waits costs microseconds.
 #include <QObject>
 #include <QTimer>
 #include <map>
 #include <memory>
 
+#include "backends/qt/x11_hotkeys.h"
 #include "backends/qt/x11_screen.h"
 #include "toolkit/platform.h"
 
@@ -33,8 +35,12 @@ class QtPlatform : public QObject, public Platform {
   ScreenSize screenSize() override;
   Raster grabScreen(Rect r) override;
   ColourValue pixelUnderPointer() override;
+  std::optional<ColourValue> readPixelUnderPointer() override;
   Point pointerPosition() override;
   void setPointerPosition(Point p) override;
+
+  bool grabHotkey(int id, int modifiers, int key) override;
+  void releaseHotkey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
   void processPendingEvents() override;
@@ -50,6 +56,7 @@ class QtPlatform : public QObject, public Platform {
 
   std::map<Window*, std::unique_ptr<QtWindowView>> views_;
   X11Screen screen_;
+  std::unique_ptr<X11Hotkeys> hotkeys_;
   QTimer frameTimer_;
 };
 

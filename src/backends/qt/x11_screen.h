@@ -1,5 +1,6 @@
 #pragma once
 #include <mutex>
+#include <optional>
 
 #include "picture/raster.h"
 #include "picture/rect.h"
@@ -23,6 +24,10 @@ class X11Screen {
   Raster grab(Rect r);
   Point pointer();
   ColourValue pixelUnderPointer();
+  // Empty when the pixel cannot be read (off the screen, or the read failed).
+  std::optional<ColourValue> readPixelUnderPointer();
+  // Moves the pointer to p, kept on the screen.
+  void warpPointer(Point p);
 
  private:
   bool grabInto(Raster& out, Rect r);

@@ -3,6 +3,8 @@
 // composed, scripted message-box answers, and a queue of posted work that stands in for
 // the event loop. Tests drive input by calling the core's handlers through it. It draws
 // only canvases and picture boxes; other controls leave the window's face colour.
+// System-wide keys are a table of grabs that pressKey consults; timers tick when the test
+// calls fireTimers.
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/keys.h"
 #include "toolkit/platform.h"
 #include "toolkit/window.h"
 
@@ -39,8 +42,12 @@ class SimPlatform : public Platform {
   ScreenSize screenSize() override { return {desktop_.width(), desktop_.height()}; }
   Raster grabScreen(Rect r) override;
   ColourValue pixelUnderPointer() override;
+  std::optional<ColourValue> readPixelUnderPointer() override;
   Point pointerPosition() override;
   void setPointerPosition(Point p) override;
+
+  bool grabHotkey(int id, int modifiers, int key) override;
+  void releaseHotkey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
   void processPendingEvents() override;
@@ -54,6 +61,22 @@ class SimPlatform : public Platform {
   std::optional<int> exitCode() const { return exitCode_; }
   std::vector<Window*> shownWindows() const;
   int frontRaises() const { return frontRaises_; }
+  // Another program holds this combination: grabs of it are refused.
+  void holdElsewhere(int modifiers, int key) { heldElsewhere_.push_back({modifiers, key}); }
+  // A key pressed in whatever application has the focus. A grabbed combination goes to
+  // the hotkey listener and true comes back; otherwise the application gets it (false).
+  bool pressKey(int key, int modifiers = kModNone);
+  // Combinations grabbed now, by id.
+  struct Grab {
+    int id;
+    int modifiers;
+    int key;
+  };
+  const std::vector<Grab>& grabs() const { return grabs_; }
+  // Makes pixel reads under the pointer fail (as on a screen that cannot be read).
+  void failPixelReads(bool on) { failPixelReads_ = on; }
+  // One period of every running timer of the shown windows, in creation order.
+  void fireTimers();
   // Screen position of a point in a control's client coordinates.
   Point toScreen(const Window& w, const Control& c, Point p) const;
 
@@ -72,6 +95,13 @@ class SimPlatform : public Platform {
   std::optional<int> exitCode_;
   Point pointer_{};
   int frontRaises_ = 0;
+  struct Combination {
+    int modifiers;
+    int key;
+  };
+  std::vector<Combination> heldElsewhere_;
+  std::vector<Grab> grabs_;
+  bool failPixelReads_ = false;
 };
 
 }  // namespace qirvo
