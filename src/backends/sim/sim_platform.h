@@ -73,6 +73,8 @@ class SimPlatform : public Platform {
     int key;
   };
   const std::vector<Grab>& grabs() const { return grabs_; }
+  // A hotkey message with any id, as the system would send it.
+  void sendHotkeyMessage(int id) { deliverHotkey(id); }
   // Makes pixel reads under the pointer fail (as on a screen that cannot be read).
   void failPixelReads(bool on) { failPixelReads_ = on; }
   // One period of every running timer of the shown windows, in creation order.
