@@ -146,6 +146,25 @@ TEST_F(MagnifierScenario, CtrlOneFromAnyApplicationCapturesAndClosesTheMagnifier
   EXPECT_FALSE(sim.pressKey(kKeyDigit1));  // without Ctrl it is not taken
 }
 
+TEST_F(MagnifierScenario, FastClicksNeverLeaveArrowsHeldOrIdsMixedUp) {
+  // Open, close and open again before the queued close is carried out.
+  control("按钮_放大镜").on.clicked();
+  control("按钮_放大镜").on.clicked();
+  control("按钮_放大镜").on.clicked();
+  EXPECT_TRUE(app.magnifier().isOpen());
+  EXPECT_EQ(app.state().nudgeHotkeyIds, (std::array<int, 4>{33006, 33007, 33008, 33009}));
+  sim.processPendingEvents();
+  EXPECT_TRUE(app.magnifier().isOpen());
+  EXPECT_EQ(control("按钮_放大镜").text(), "关闭放大镜");
+  EXPECT_EQ(sim.grabs().size(), 5u);  // Ctrl+1 and the four arrows of this opening
+  EXPECT_EQ(app.hotkeys().registeredCount(), 5);
+  sim.setPointerPosition({500, 500});
+  EXPECT_TRUE(sim.pressKey(kKeyDown));
+  EXPECT_EQ(sim.pointerPosition(), (Point{500, 501}));
+  clickMagnifierButton();
+  EXPECT_TRUE(sim.grabs().size() == 1u && app.hotkeys().registeredCount() == 1);
+}
+
 TEST_F(MagnifierScenario, UnreadablePixelReadsWhite) {
   clickMagnifierButton();
   sim.failPixelReads(true);
