@@ -64,6 +64,8 @@ def main():
         log.close()
         lines = open(log_path).read().splitlines()
     ticks = [float(l.split()[-2]) for l in lines if "magnifier tick" in l]
+    # The program's own clock from the delivered hotkey to the overlay's first paint.
+    inside = [float(l.split()[-2]) for l in lines if "overlay painted" in l]
     print(f"magnifier tick (tick + repaint request): median {statistics.median(ticks):.3f} ms, "
           f"max {max(ticks):.3f} ms ({len(ticks)} ticks)")
     print(f"CPU with the magnifier open, pointer still: {', '.join(f'{c:.2f}' for c in cpu)} % "
@@ -71,6 +73,9 @@ def main():
     seen = [v for v in latencies if v >= 0]
     print(f"Ctrl+1 to overlay painted (ovlat): median {statistics.median(seen):.1f} ms, "
           f"min {min(seen):.1f}, max {max(seen):.1f} ({len(seen)} of {len(latencies)} seen)")
+    if inside:
+        print(f"  of which inside the program (hotkey delivered to overlay painted): median "
+              f"{statistics.median(inside):.1f} ms")
 
 
 if __name__ == "__main__":
