@@ -201,9 +201,34 @@ def test_window_moves_away_from_the_pointer():
         s.wait_for(lambda: magnifier_at(s, 0), 3, "it did not move back to the top-left")
 
 
+def test_scale_factor_2_keeps_screen_pixels():
+    # The window and its zoom grow with the scale factor; placement, the zoom's source
+    # and the nudges stay in screen pixels.
+    with Session(scale=2) as s:
+        _, main, _ = start(s)
+        x, y, _, _ = main
+        s.xdotool("mousemove", x + 300, y + 76, "click", 1)
+        s.xdotool("mousemove", 1000, 600)
+        s.xdotool("key", "Left", "Up")
+        s.wait_for(lambda: pointer(s) == (999, 599), 3, f"nudged to {pointer(s)}")
+        s.xdotool("mousemove", 100, 100)
+        left = 1280 - 640
+        s.wait_for(lambda: s.screenshot().pixel(1275, 395) == GREY, 3, "not at the top-right")
+        shot = s.screenshot()
+        if ARTIFACTS:
+            s.save_png(os.path.join(ARTIFACTS, "magnifier_scale2.png"))
+        check(shot.pixel(left - 3, 100) == bands(left - 3, 100), "not flush with the right edge")
+        # Each screen pixel is a block of 20 x 20 device pixels.
+        for (zx, zy), (sx, sy) in (((5, 5), (90, 90)), ((202, 202), (100, 100)),
+                                   ((398, 30), (109, 91))):
+            check(shot.pixel(left + zx, zy) == bands(sx, sy),
+                  f"zoom at ({zx},{zy}) is {shot.pixel(left + zx, zy)}, want {bands(sx, sy)}")
+
+
 if __name__ == "__main__":
     main([test_ctrl1_from_another_application_opens_the_overlay,
           test_program_runs_when_another_client_holds_ctrl1,
           test_zoom_and_crosshair_match_the_pattern,
           test_arrows_move_the_pointer_and_never_reach_the_client,
-          test_window_moves_away_from_the_pointer])
+          test_window_moves_away_from_the_pointer,
+          test_scale_factor_2_keeps_screen_pixels])

@@ -13,16 +13,21 @@
 
 namespace qirvo {
 
-CanvasWidget::CanvasWidget(Control& control, std::function<void()> afterInput, QWidget* parent)
-    : QWidget(parent), control_(control), afterInput_(std::move(afterInput)) {
+CanvasWidget::CanvasWidget(Control& control, std::function<void()> afterInput, QWidget* parent,
+                           CanvasPixels pixels)
+    : QWidget(parent), control_(control), afterInput_(std::move(afterInput)), pixels_(pixels) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   sync();
 }
 
+double CanvasWidget::pixelRatio() const {
+  return pixels_ == CanvasPixels::Device ? devicePixelRatioF() : 1.0;
+}
+
 QRect CanvasWidget::toLogical(Rect d) const {
-  const double dpr = devicePixelRatioF();
+  const double dpr = pixelRatio();
   const int left = static_cast<int>(std::floor(d.left / dpr));
   const int top = static_cast<int>(std::floor(d.top / dpr));
   const int right = static_cast<int>(std::ceil(d.right / dpr));
@@ -31,7 +36,7 @@ QRect CanvasWidget::toLogical(Rect d) const {
 }
 
 Point CanvasWidget::toPixels(const QPointF& logical) const {
-  const double dpr = devicePixelRatioF();
+  const double dpr = pixelRatio();
   return {static_cast<int>(std::floor(logical.x() * dpr)),
           static_cast<int>(std::floor(logical.y() * dpr))};
 }
@@ -57,7 +62,7 @@ void CanvasWidget::sync() {
 
 void CanvasWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  const double dpr = devicePixelRatioF();
+  const double dpr = pixelRatio();
   const QRect area = e->rect();
   p.fillRect(area, Qt::black);
   control_.canvas()->withShown([&](const Raster& img) {

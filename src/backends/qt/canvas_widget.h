@@ -5,13 +5,19 @@
 
 namespace qirvo {
 
-// Shows a Canvas model one picture pixel to one device pixel, whatever Qt's scale factor,
-// and hands mouse, wheel and key input to the control's handlers in picture pixels.
+// How a canvas's pixels meet the screen's: one picture pixel to one device pixel whatever
+// Qt's scale factor (where pixels are picked), or one to one logical pixel, enlarged
+// without blending (a view that should keep its size among scaled controls).
+enum class CanvasPixels { Device, Logical };
+
+// Shows a Canvas model and hands mouse, wheel and key input to the control's handlers in
+// picture pixels.
 class CanvasWidget : public QWidget {
   Q_OBJECT
 
  public:
-  CanvasWidget(Control& control, std::function<void()> afterInput, QWidget* parent);
+  CanvasWidget(Control& control, std::function<void()> afterInput, QWidget* parent,
+               CanvasPixels pixels = CanvasPixels::Device);
 
   // Pulls size and changed pixels from the model.
   void sync();
@@ -30,8 +36,11 @@ class CanvasWidget : public QWidget {
   Point toPixels(const QPointF& logical) const;
   QRect toLogical(Rect device) const;
 
+  double pixelRatio() const;
+
   Control& control_;
   std::function<void()> afterInput_;
+  const CanvasPixels pixels_;
   int shownWidth_ = -1;
   int shownHeight_ = -1;
 };

@@ -63,6 +63,8 @@ QtWindowView::QtWindowView(Window& model, std::function<void()> afterInput,
                    Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
+    // Sized like the other small windows, with its controls, in logical pixels.
+    setFixedSize(model.clientWidth(), model.clientHeight());
   } else {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
   }
@@ -179,7 +181,12 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
       return label;
     }
     case ControlKind::Canvas: {
-      auto* canvas = new CanvasWidget(c, done, parent);
+      // A small window's view scales with the window; full-screen canvases stay one to one
+      // with the screen.
+      const CanvasPixels pixels = model_.style() == WindowStyle::BorderlessTopmostNoFocus
+                                      ? CanvasPixels::Logical
+                                      : CanvasPixels::Device;
+      auto* canvas = new CanvasWidget(c, done, parent, pixels);
       canvases_.push_back(canvas);
       return canvas;
     }
@@ -290,6 +297,14 @@ void QtWindowView::placeForShow() {
   if (model_.style() == WindowStyle::FixedDialog) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     move(screen.center() - QPoint(width() / 2, height() / 2));
+  } else if (model_.style() == WindowStyle::BorderlessTopmostNoFocus) {
+    // The core places it in screen (device) pixels and needs its size in them too, to
+    // put it flush with the right edge at any scale factor.
+    const double dpr = devicePixelRatioF();
+    const Rect r = model_.clientRect();
+    move(static_cast<int>(r.left / dpr), static_cast<int>(r.top / dpr));
+    model_.setClientArea(r.left, r.top, static_cast<int>(std::lround(width() * dpr)),
+                         static_cast<int>(std::lround(height() * dpr)));
   } else {
     // Borderless windows take the model's client area, given in device pixels.
     const double dpr = devicePixelRatioF();
