@@ -1,10 +1,11 @@
 /* A tiny X client for the end-to-end tests: a window titled "qirvo-key-client" that writes
    every key press it receives to LOGFILE as "press KEYSYM STATE", one a line. With
    --grab-ctrl1 it first takes Ctrl+1 on the root window (plain and with CapsLock and
-   NumLock), as another program holding that combination would. It writes "ready" once its
-   window is mapped and its grab is in place, and runs until it is ended. */
+   NumLock), as another program holding that combination would. It writes "ready" once the
+   server has its window and its grab, and runs until it is ended. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -38,12 +39,22 @@ int main(int argc, char** argv) {
   }
   XMapWindow(d, w);
   XSync(d, False);
+  fprintf(log, "ready\n");
+  fflush(log);
+  /* A window manager that is still starting may drop the map request: ask again until the
+     window shows. */
+  int mapped = 0;
   for (;;) {
+    struct pollfd pfd = {ConnectionNumber(d), POLLIN, 0};
+    if (!mapped && !XPending(d) && poll(&pfd, 1, 300) == 0) {
+      XMapWindow(d, w);
+      XFlush(d);
+      continue;
+    }
     XEvent e;
     XNextEvent(d, &e);
     if (e.type == MapNotify) {
-      fprintf(log, "ready\n");
-      fflush(log);
+      mapped = 1;
     } else if (e.type == KeyPress) {
       KeySym sym = XLookupKeysym(&e.xkey, 0);
       const char* name = XKeysymToString(sym);

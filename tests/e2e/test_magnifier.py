@@ -25,9 +25,10 @@ class Client:
         self.s = s
         self.log = os.path.join(s.tmp, f"keys-{time.time()}.log")
         argv = [KEY_CLIENT, self.log] + (["--grab-ctrl1"] if grab_ctrl1 else [])
-        s.spawn(argv)
-        s.wait_for(lambda: os.path.exists(self.log) and "ready" in open(self.log).read(), 10,
+        proc = s.spawn(argv)
+        s.wait_for(lambda: os.path.exists(self.log) and "ready" in open(self.log).read(), 15,
                    "key client did not start")
+        check(proc.poll() is None, f"key client ended with {proc.returncode}")
         self.wid = s.find_window(CLIENT)
 
     def presses(self):
@@ -201,6 +202,24 @@ def test_window_moves_away_from_the_pointer():
         s.wait_for(lambda: magnifier_at(s, 0), 3, "it did not move back to the top-left")
 
 
+def test_ctrl1_closes_the_magnifier_and_frees_the_arrows():
+    with Session() as s:
+        _, main, _ = start(s)
+        click_magnifier_button(s, main)
+        s.wait_for(lambda: magnifier_at(s, 0), 5, "no magnifier")
+        s.xdotool("mousemove", 1000, 500)
+        s.xdotool("key", "ctrl+1")
+        wait_overlay(s)
+        # The overlay has the arrows now: they edit the selection, not the pointer.
+        s.xdotool("key", "Left")
+        time.sleep(0.2)
+        check(pointer(s) == (1000, 500), f"Left moved the pointer to {pointer(s)}")
+        s.xdotool("click", 3)
+        wait_overlay(s, want=False)
+        time.sleep(0.3)
+        check(s.screenshot().pixel(315, 190) == bands(315, 190), "the magnifier is still open")
+
+
 def test_scale_factor_2_keeps_screen_pixels():
     # The window and its zoom grow with the scale factor; placement, the zoom's source
     # and the nudges stay in screen pixels.
@@ -231,4 +250,5 @@ if __name__ == "__main__":
           test_zoom_and_crosshair_match_the_pattern,
           test_arrows_move_the_pointer_and_never_reach_the_client,
           test_window_moves_away_from_the_pointer,
+          test_ctrl1_closes_the_magnifier_and_frees_the_arrows,
           test_scale_factor_2_keeps_screen_pixels])
