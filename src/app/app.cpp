@@ -8,11 +8,13 @@
 #include "promo/promotion_loader.h"
 #include "resources/main_window_layout.h"
 #include "resources/promotion_picture.h"
+#include "state/hotkey_dispatcher.h"
 #include "toolkit/keys.h"
 
 namespace qirvo {
 
-App::App(Platform& platform, std::filesystem::path runDirectory) : platform_(platform) {
+App::App(Platform& platform, std::filesystem::path runDirectory)
+    : platform_(platform), hotkeys_(platform) {
   state_.runDirectory = std::move(runDirectory);
   state_.promotionUrl = promotionUrlFromEnvironment();
 }
@@ -29,6 +31,7 @@ void App::start() {
   state_.pixelReader = std::make_unique<PixelReader>();
   mainWindow_ = std::make_unique<Window>(mainWindowLayout());
   capture_ = std::make_unique<CaptureController>(platform_, state_, *mainWindow_);
+  magnifier_ = std::make_unique<Magnifier>(*this);
   wireMainWindow();
   openWindow(platform_, *mainWindow_);
 }
@@ -38,6 +41,8 @@ void App::wireMainWindow() {
   w.onCreated = [this] { onMainWindowCreated(); };
   w.onDestroyed = [this] { onMainWindowDestroyed(); };
   w.control("按钮1").on.clicked = [this] { onCaptureButton(); };
+  w.control("按钮_放大镜").on.clicked = [this] { magnifier_->onButton(); };
+  w.control("标签3").on.notified = [this](int id, int) { dispatchHotkey(*this, id); };
 
   // Keying, speckle removal, the processing area and saving.
   w.control("画板2").on.leftPress = [this](int, int) { startColourKeyPass(*this); };
@@ -56,18 +61,13 @@ void App::wireMainWindow() {
 
 void App::onMainWindowCreated() {
   Window& w = *mainWindow_;
-  state_.captureHotkeyId = registerCaptureHotkey();
+  // Refused (another program holds Ctrl+1): 0, and the button alone starts captures.
+  state_.captureHotkeyId = hotkeys_.registerHotkey(w.control("标签3"), kModCtrl, kKeyDigit1);
   w.control("组合框_相识度").setCurrentIndex(0);
   Control& promo = w.control("图片框_广告");
   promo.setGeometry(6, 130, 390, 95);
   promo.setPicture(builtInPromotionPicture());
   startPromotionLoader();
-}
-
-// No system-wide hotkey service yet: the capture button alone starts a capture, as after
-// a refused registration.
-int App::registerCaptureHotkey() {
-  return 0;
 }
 
 void App::startPromotionLoader() {
@@ -76,13 +76,21 @@ void App::startPromotionLoader() {
 }
 
 void App::onCaptureButton() {
-  // An open magnifier is asked to close here, before the capture starts.
+  // The close takes effect after this handler, so the magnifier may show for a moment
+  // over the capture window; its own next tick sees the request too.
+  if (magnifier_->isOpen()) {
+    state_.magnifierCloseRequested = true;
+    mainWindow_->control("按钮_放大镜").setText("打开放大镜");
+    magnifier_->requestClose();
+  }
   capture_->beginCapture();
 }
 
 void App::onMainWindowDestroyed() {
-  if (state_.captureHotkeyId != 0) platform_.unregisterHotkey(state_.captureHotkeyId);
+  // Also for id 0: the registration was counted, so its unregistration must be too.
+  hotkeys_.unregisterHotkey(state_.captureHotkeyId);
   stopWorker(state_.keyingThread);
+  if (magnifier_->isOpen()) magnifier_->requestClose();
   endProgram(0);
 }
 

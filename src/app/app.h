@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "capture/capture_controller.h"
+#include "magnifier/magnifier.h"
 #include "state/app_context.h"
 
 namespace qirvo {
@@ -23,7 +24,10 @@ class App final : public AppContext {
   AppState& state() override { return state_; }
   Platform& platform() override { return platform_; }
   Window& mainWindow() override { return *mainWindow_; }
+  HotkeyService& hotkeys() override { return hotkeys_; }
+  void pressCaptureButton() override { onCaptureButton(); }
   CaptureController& capture() { return *capture_; }
+  Magnifier& magnifier() { return *magnifier_; }
 
   // Handlers of MainWindow.
   void onMainWindowCreated();
@@ -37,17 +41,18 @@ class App final : public AppContext {
 
  private:
   void wireMainWindow();
-  // Seams for later features: the capture hotkey and the promotion loader.
-  int registerCaptureHotkey();
+  // Seam for a later feature: the promotion loader.
   void startPromotionLoader();
 
   Platform& platform_;
   AppState state_;
+  HotkeyService hotkeys_;
   std::unique_ptr<Window> mainWindow_;
   std::unique_ptr<CaptureController> capture_;
   // The promotion loader runs detached for the whole run; the handle is used only when the
   // program's objects go away without the process ending (tests), to end it first.
   WorkerHandle promotionLoader_;
+  std::unique_ptr<Magnifier> magnifier_;
   bool cleanedUp_ = false;
 };
 

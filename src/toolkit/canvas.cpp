@@ -1,6 +1,7 @@
 #include "toolkit/canvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace qirvo {
 
@@ -184,6 +185,63 @@ void Canvas::drawRectangle(int x1, int y1, int x2, int y2) {
   image_.fillRect({left, top, left + 1, bottom}, pen_);
   image_.fillRect({right - 1, top, right, bottom}, pen_);
   markDrawnLocked(all);
+}
+
+void Canvas::setDrawMode(DrawMode m) {
+  std::lock_guard lock(mutex_);
+  drawMode_ = m;
+}
+
+void Canvas::drawLine(int x1, int y1, int x2, int y2) {
+  std::lock_guard lock(mutex_);
+  const std::uint32_t pen = Raster::toWord(pen_);
+  std::uint32_t* px = image_.data();
+  const int w = image_.width();
+  auto plot = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || !image_.contains(x, y)) return;
+    std::uint32_t& p = px[static_cast<std::size_t>(y) * w + x];
+    // Bitwise, so the channel order of the word does not matter.
+    p = drawMode_ == DrawMode::NotXor ? (~(pen ^ p) & 0x00FFFFFFu) | Raster::kOpaque : pen;
+  };
+  const int dx = std::abs(x2 - x1);
+  const int dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1;
+  const int sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  int x = x1;
+  int y = y1;
+  while (x != x2 || y != y2) {
+    plot(x, y);
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+  markDrawnLocked({std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1});
+}
+
+void Canvas::drawStretched(const Raster& source, int dx, int dy, int dw, int dh) {
+  if (source.empty() || dw <= 0 || dh <= 0) return;
+  std::lock_guard lock(mutex_);
+  const Rect target = Rect{dx, dy, dx + dw, dy + dh}.intersected(
+      Rect{0, 0, width_, height_}.intersected(image_.bounds()));
+  if (target.isEmpty()) return;
+  const std::uint32_t* from = source.data();
+  std::uint32_t* to = image_.data();
+  const auto sw = static_cast<std::int64_t>(source.width());
+  const auto sh = static_cast<std::int64_t>(source.height());
+  for (int y = target.top; y < target.bottom; ++y) {
+    const auto sy = static_cast<std::size_t>((y - dy) * sh / dh);
+    const std::uint32_t* row = from + sy * static_cast<std::size_t>(sw);
+    std::uint32_t* out = to + static_cast<std::size_t>(y) * image_.width();
+    for (int x = target.left; x < target.right; ++x) out[x] = row[(x - dx) * sw / dw];
+  }
+  markDrawnLocked(target);
 }
 
 void Canvas::copyBlockFrom(const Canvas& source, int x, int y, int w, int h, int dx, int dy) {

@@ -10,6 +10,9 @@ namespace qirvo {
 enum class Persistence { Transient, Persistent };
 enum class BackgroundPlacement { TopLeft, Tiled };
 enum class BrushStyle { Hollow, Solid };
+// How the pen combines with a pixel a line covers: it replaces it, or the pixel becomes
+// NOT (pen XOR pixel), which with a black pen inverts it.
+enum class DrawMode { Copy, NotXor };
 
 // The picture model of a drawing-surface control. Every operation takes the canvas's own
 // lock, so workers and the user-interface thread may call them at any time; each one takes
@@ -49,6 +52,15 @@ class Canvas {
   // Win32 Rectangle rules with a one-pixel pen: the corners are ordered, the outline runs
   // on columns left and right - 1 and rows top and bottom - 1, a solid brush fills inside.
   void drawRectangle(int x1, int y1, int x2, int y2);
+  void setDrawMode(DrawMode m);
+  // A one-pixel line with the pen in the drawing mode, from (x1, y1) up to but not
+  // including (x2, y2). Horizontal and vertical lines cover exactly the pixels between;
+  // slanted ones step as Bresenham's rule does.
+  void drawLine(int x1, int y1, int x2, int y2);
+  // Draws `source` stretched onto the block (dx, dy, dw, dh), each target pixel taking the
+  // source pixel its position scales to (no blending), as a plain stretched copy does.
+  void drawStretched(const Raster& source, int dx, int dy, int dw, int dh);
+
   // Replaces this canvas's block at (dx, dy) with source's block (x, y, w, h), read from
   // the source's image. The source may be this canvas.
   void copyBlockFrom(const Canvas& source, int x, int y, int w, int h, int dx, int dy);
@@ -84,6 +96,7 @@ class Canvas {
   ColourValue pen_ = kBlack;
   ColourValue brushColour_ = kBlack;
   BrushStyle brush_ = BrushStyle::Hollow;
+  DrawMode drawMode_ = DrawMode::Copy;
 };
 
 }  // namespace qirvo

@@ -1,5 +1,7 @@
 #include "toolkit/control.h"
 
+#include <algorithm>
+
 namespace qirvo {
 
 Control::Control(const ControlLayout& layout)
@@ -7,10 +9,13 @@ Control::Control(const ControlLayout& layout)
       kind_(layout.kind),
       parent_(layout.parent),
       border_(layout.border),
+      textColour_(layout.textColour),
+      textFlow_(layout.textFlow),
       geometry_{layout.left, layout.top, layout.left + layout.width, layout.top + layout.height},
       text_(layout.text),
       items_(layout.items),
-      visible_(layout.visible) {
+      visible_(layout.visible),
+      period_(std::max(layout.period, 0)) {
   if (kind_ == ControlKind::Canvas) {
     canvas_ = std::make_unique<Canvas>(
         layout.width, layout.height,
@@ -18,6 +23,8 @@ Control::Control(const ControlLayout& layout)
         layout.placement == CanvasPlacement::Tiled ? BackgroundPlacement::Tiled
                                                    : BackgroundPlacement::TopLeft);
     canvas_->setBackgroundColour(layout.background);
+    canvas_->setDrawMode(layout.drawMode == CanvasDrawMode::NotXor ? DrawMode::NotXor
+                                                                   : DrawMode::Copy);
   }
   // A drop-down list shows nothing until an item is chosen; item 0 is its usual start.
   if (kind_ == ControlKind::ComboList && !items_.empty()) {
@@ -171,6 +178,20 @@ void Control::setAddress(std::string address) {
   bump();
 }
 
+std::optional<ColourValue> Control::backgroundColour() const {
+  std::lock_guard lock(mutex_);
+  return background_;
+}
+
+void Control::setBackgroundColour(ColourValue c) {
+  {
+    std::lock_guard lock(mutex_);
+    if (background_ == c) return;
+    background_ = c;
+  }
+  bump();
+}
+
 std::string Control::statusText() const {
   std::lock_guard lock(mutex_);
   return statusText_;
@@ -180,6 +201,21 @@ void Control::setStatusText(std::string text) {
   // Reported by the backend; nothing on the screen depends on it, so no version change.
   std::lock_guard lock(mutex_);
   statusText_ = std::move(text);
+}
+
+int Control::period() const {
+  std::lock_guard lock(mutex_);
+  return period_;
+}
+
+void Control::setPeriod(int milliseconds) {
+  {
+    std::lock_guard lock(mutex_);
+    milliseconds = std::max(milliseconds, 0);
+    if (period_ == milliseconds) return;
+    period_ = milliseconds;
+  }
+  bump();
 }
 
 }  // namespace qirvo

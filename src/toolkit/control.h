@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct ControlHandlers {
   std::function<void(int notches)> wheel;
   std::function<void(int index)> itemChosen;
   std::function<void()> colourChosen;
+  // A timer's period has come round.
+  std::function<void()> tick;
+  // A notification sent to this control (the hotkey service's, with the hotkey id first).
+  std::function<void(int first, int second)> notified;
 };
 
 // The model of one control. Properties are guarded by the control's lock and may be read
@@ -42,6 +47,8 @@ class Control {
   ControlKind kind() const { return kind_; }
   const std::string& parentName() const { return parent_; }
   BorderStyle border() const { return border_; }
+  ColourValue textColour() const { return textColour_; }
+  TextFlow textFlow() const { return textFlow_; }
 
   Rect geometry() const;  // left, top, right, bottom relative to the parent
   void setGeometry(int left, int top, int width, int height);
@@ -63,6 +70,12 @@ class Control {
   void setPicture(PictureBytes picture);
   PointerShape pointer() const;
   void setPointer(PointerShape shape);
+  // The face colour of a picture box or label; absent until set, the toolkit's default.
+  std::optional<ColourValue> backgroundColour() const;
+  void setBackgroundColour(ColourValue c);
+  // A timer's period in milliseconds; 0 stops it.
+  int period() const;
+  void setPeriod(int milliseconds);
 
   // An HTML view's page: the core sets the address (the view starts loading it); the
   // backend reports the view's status text, "完成" once the page has finished loading.
@@ -86,6 +99,8 @@ class Control {
   const ControlKind kind_;
   const std::string parent_;
   const BorderStyle border_;
+  const ColourValue textColour_;
+  const TextFlow textFlow_;
   mutable std::mutex mutex_;
   Rect geometry_;
   std::string text_;
@@ -98,6 +113,8 @@ class Control {
   PointerShape pointer_;
   std::string address_;
   std::string statusText_;
+  std::optional<ColourValue> background_;
+  int period_ = 0;
   std::unique_ptr<Canvas> canvas_;
   std::atomic<std::uint64_t> version_{1};
 };

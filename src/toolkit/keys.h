@@ -11,12 +11,13 @@ enum VirtualKey : int {
   kKeyDigit1 = 0x31,
 };
 
-// Modifier bits delivered with a key press.
+// Modifier bits delivered with a key press and named in a system-wide grab.
 enum KeyModifier : int {
   kModNone = 0,
   kModCtrl = 1,
   kModShift = 2,
   kModAlt = 4,
+  kModSuper = 8,
 };
 
 }  // namespace qirvo

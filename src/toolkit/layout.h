@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@ namespace qirvo {
 enum class ControlKind {
   Button,
   Label,
+  // Draws only its text, over whatever lies behind it.
+  TransparentLabel,
   EditBox,
   ComboList,      // drop-down list, not editable
   ComboEditable,  // drop-down with an editable text
@@ -17,6 +20,8 @@ enum class ControlKind {
   PictureBox,
   Canvas,
   HtmlView,
+  // No face: calls its tick handler every `period` milliseconds while the period is above 0.
+  Timer,
 };
 
 enum class WindowStyle {
@@ -24,12 +29,19 @@ enum class WindowStyle {
   FixedDialog,
   // No border, no title, on top, not in the task bar.
   BorderlessTopmost,
+  // As BorderlessTopmost, but it never takes the keyboard focus: the application the user
+  // works in keeps it while this window shows.
+  BorderlessTopmostNoFocus,
 };
 
 enum class CanvasStore { Transient, Persistent };
 enum class BorderStyle { None, ThinLine };
 // Where a canvas draws its background picture: once at the top-left, or repeated from there.
 enum class CanvasPlacement { TopLeft, Tiled };
+// How a canvas's pen combines with the pixels a line covers.
+enum class CanvasDrawMode { Copy, NotXor };
+// How a label lays out its text: one line centred vertically, or wrapped from the top.
+enum class TextFlow { OneLineCentred, Wrapped };
 
 // One control of a window layout, in creation order.
 struct ControlLayout {
@@ -47,6 +59,10 @@ struct ControlLayout {
   BorderStyle border = BorderStyle::None;
   CanvasPlacement placement = CanvasPlacement::TopLeft;
   ColourValue background = kBlack;  // a canvas's background colour
+  CanvasDrawMode drawMode = CanvasDrawMode::Copy;
+  ColourValue textColour = kBlack;  // labels
+  TextFlow textFlow = TextFlow::OneLineCentred;
+  int period = 0;  // timers, in milliseconds
 };
 
 struct WindowLayout {
@@ -55,6 +71,8 @@ struct WindowLayout {
   int clientWidth;
   int clientHeight;
   std::vector<ControlLayout> controls;
+  // Absent: the toolkit's own window colour.
+  std::optional<ColourValue> background = {};
 };
 
 }  // namespace qirvo

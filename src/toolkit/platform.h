@@ -1,7 +1,9 @@
 #pragma once
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "picture/colour_value.h"
@@ -46,10 +48,13 @@ class Platform {
 
   // Primary screen and pointer.
   virtual ScreenSize screenSize() = 0;
-  // The screen's pixels in r, clipped by the caller to the screen.
+  // The screen's pixels in r; whatever of r lies beyond the screen reads black.
   virtual Raster grabScreen(Rect r) = 0;
   virtual ColourValue pixelUnderPointer() = 0;
+  // The same read, but empty when the screen cannot be read there.
+  virtual std::optional<ColourValue> readPixelUnderPointer() { return pixelUnderPointer(); }
   virtual Point pointerPosition() = 0;
+  // Moves the pointer; a point off the screen puts it on the nearest edge.
   virtual void setPointerPosition(Point p) = 0;
 
   // Title "Qirvo提示", no owner, modal to the user-interface thread's windows.
@@ -73,14 +78,33 @@ class Platform {
   // of it, the bytes received so far when the transfer breaks, empty on any failure.
   virtual std::string httpGet(const std::string& url, std::size_t maxBytes) = 0;
 
-  // System-wide hotkey for the whole session; 0 when refused or not supported.
-  virtual int registerHotkey(int /*modifiers*/, int /*key*/) { return 0; }
-  virtual void unregisterHotkey(int /*id*/) {}
+  // System-wide key grabs. The core's hotkey service decides ids and what a press does;
+  // a backend only takes the native combination (virtual-key code `key` with the
+  // KeyModifier bits `modifiers`) from every application under `id`, and hands each press
+  // to the listener on the user-interface thread. False when refused (another client holds
+  // it) or when the session offers no such grab.
+  virtual bool grabHotkey(int /*id*/, int /*modifiers*/, int /*key*/) { return false; }
+  // Gives the combination back; an unknown id does nothing.
+  virtual void releaseHotkey(int /*id*/) {}
+  // Where grabbed presses go; an empty listener drops them.
+  void setHotkeyListener(std::function<void(int id)> listener) {
+    hotkeyListener_ = std::move(listener);
+  }
+  bool hasHotkeyListener() const { return static_cast<bool>(hotkeyListener_); }
 
   // Runs the user-interface loop; it never returns by itself.
   virtual int run() = 0;
   // Ends the process at once with the code, without unwinding anything.
   virtual void exitProcess(int code) = 0;
+
+ protected:
+  // For backends: a grabbed press of the combination held under `id`.
+  void deliverHotkey(int id) {
+    if (hotkeyListener_) hotkeyListener_(id);
+  }
+
+ private:
+  std::function<void(int id)> hotkeyListener_;
 };
 
 // Runs the will-be-destroyed handler and marks the window closed; called by backends.

@@ -11,7 +11,8 @@ Window::Window(const WindowLayout& layout)
     : title_(layout.title),
       style_(layout.style),
       clientWidth_(layout.clientWidth),
-      clientHeight_(layout.clientHeight) {
+      clientHeight_(layout.clientHeight),
+      background_(layout.background) {
   controls_.reserve(layout.controls.size());
   for (const auto& c : layout.controls) controls_.push_back(std::make_unique<Control>(c));
 }
@@ -21,6 +22,16 @@ void Window::setClientArea(int left, int top, int width, int height) {
   top_ = top;
   clientWidth_ = width;
   clientHeight_ = height;
+}
+
+void Window::setLeft(int left) {
+  left_ = left;
+  ++placementVersion_;
+}
+
+void Window::setTop(int top) {
+  top_ = top;
+  ++placementVersion_;
 }
 
 Control& Window::control(std::string_view name) const {

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +26,13 @@ class Window {
   WindowStyle style() const { return style_; }
   int clientWidth() const { return clientWidth_; }
   int clientHeight() const { return clientHeight_; }
+  // Where the window is, as the backend reports it; moves nothing.
   void setClientArea(int left, int top, int width, int height);
+  // Moves the window on the screen: the backend follows placementVersion().
+  void setLeft(int left);
+  void setTop(int top);
+  std::uint64_t placementVersion() const { return placementVersion_; }
+  std::optional<ColourValue> background() const { return background_; }
   Rect clientRect() const { return {left_, top_, left_ + clientWidth_, top_ + clientHeight_}; }
 
   const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
@@ -52,6 +60,8 @@ class Window {
   int top_ = 0;
   int clientWidth_;
   int clientHeight_;
+  std::optional<ColourValue> background_;
+  std::uint64_t placementVersion_ = 0;
   std::vector<std::unique_ptr<Control>> controls_;
   WindowState state_ = WindowState::Closed;
 };

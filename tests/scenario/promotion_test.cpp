@@ -22,6 +22,11 @@ TEST_F(Promotion, WithoutAnAnswerThePictureStays) {
 }
 
 TEST_F(Promotion, AKeywordLoadsThePageAndSwapsItInOnceFinished) {
+  // The start-up loader must have had its (empty) answer first, or it could find the
+  // keyword too and place the default address.
+  for (int i = 0; i < 2000 && sim.httpRequests().empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(sim.httpRequests().size(), 1u);
   sim.answerHttp(std::string("<p>") + kPromotionKeywordGbk + "</p>");
   std::jthread loader(
       [&](std::stop_token stop) { loadPromotion(app, "http://127.0.0.1:9/", stop); });

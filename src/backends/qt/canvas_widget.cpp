@@ -117,7 +117,9 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
                         (bottom - top) * perPixel);
     p.drawImage(target, view, source);
   });
-  if (window()->windowFlags() & Qt::FramelessWindowHint)
+  // The capture window's overlay: borderless and taking the keyboard.
+  const Qt::WindowFlags flags = window()->windowFlags();
+  if ((flags & Qt::FramelessWindowHint) && !(flags & Qt::WindowDoesNotAcceptFocus))
     InputTiming::instance().reportPaint("click to overlay painted");
 }
 

@@ -17,6 +17,7 @@
 
 #include "backends/qt/qt_http.h"
 #include "backends/qt/qt_window_view.h"
+#include "backends/qt/timing.h"
 #include "resources/main_window_layout.h"
 #include "toolkit/window.h"
 
@@ -42,6 +43,11 @@ QtPlatform::QtPlatform() {
   frameTimer_.setInterval(16);
   connect(&frameTimer_, &QTimer::timeout, this, [this] { syncAll(); });
   frameTimer_.start();
+  hotkeys_ = std::make_unique<X11Hotkeys>([this](int id) {
+    InputTiming::instance().markClick();
+    deliverHotkey(id);
+    syncAll();  // what the hotkey changed shows now, not at the next frame
+  });
 }
 
 QtPlatform::~QtPlatform() = default;
@@ -61,6 +67,7 @@ void QtPlatform::showWindow(Window& w) {
   v.placeForShow();
   v.show();
   v.raise();
+  if (w.style() == WindowStyle::BorderlessTopmostNoFocus) return;
   v.activateWindow();
   v.takeKeyboard();
 }
@@ -72,6 +79,7 @@ void QtPlatform::bringToFront(Window& w) {
   v.setWindowState(v.windowState() & ~Qt::WindowMinimized);
   v.show();
   v.raise();
+  if (w.style() == WindowStyle::BorderlessTopmostNoFocus) return;
   v.activateWindow();
   v.takeKeyboard();
 }
@@ -118,9 +126,26 @@ Point QtPlatform::pointerPosition() {
   return screen_.pointer();
 }
 
+std::optional<ColourValue> QtPlatform::readPixelUnderPointer() {
+  return screen_.readPixelUnderPointer();
+}
+
 void QtPlatform::setPointerPosition(Point p) {
+  // In device pixels on the X screen, so a one-pixel nudge is one pixel at any scale.
+  if (screen_.ok()) {
+    screen_.warpPointer(p);
+    return;
+  }
   const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
   QCursor::setPos(static_cast<int>(p.x / dpr), static_cast<int>(p.y / dpr));
+}
+
+bool QtPlatform::grabHotkey(int id, int modifiers, int key) {
+  return hotkeys_->grab(id, modifiers, key);
+}
+
+void QtPlatform::releaseHotkey(int id) {
+  hotkeys_->release(id);
 }
 
 MessageAnswer QtPlatform::messageBox(const std::string& text, MessageButtons buttons) {

@@ -6,14 +6,16 @@
 // It also starts the paint program (the first found of kolourpaint, pinta and gimp, else
 // xdg-open), runs HTTP requests with Qt Network and hosts the web view of the promotion
 // panel from a library loaded on demand.
-// Known limits: no system-wide hotkeys yet. X11 has no "ready for input" of a started
-// program, so a start does not wait for it. Qt offers no peek at waiting input, so
+// System-wide hotkeys are X11 key grabs (x11_hotkeys.h); a session without X has none.
+// Known limits: X11 has no "ready for input" of a started program, so a start does not wait
+// for it. Qt offers no peek at waiting input, so
 // inputPending() always answers true: dispatching when nothing waits costs microseconds.
 #include <QObject>
 #include <QTimer>
 #include <map>
 #include <memory>
 
+#include "backends/qt/x11_hotkeys.h"
 #include "backends/qt/x11_screen.h"
 #include "toolkit/platform.h"
 
@@ -37,8 +39,12 @@ class QtPlatform : public QObject, public Platform {
   ScreenSize screenSize() override;
   Raster grabScreen(Rect r) override;
   ColourValue pixelUnderPointer() override;
+  std::optional<ColourValue> readPixelUnderPointer() override;
   Point pointerPosition() override;
   void setPointerPosition(Point p) override;
+
+  bool grabHotkey(int id, int modifiers, int key) override;
+  void releaseHotkey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
   void processPendingEvents() override;
@@ -59,6 +65,7 @@ class QtPlatform : public QObject, public Platform {
 
   std::map<Window*, std::unique_ptr<QtWindowView>> views_;
   X11Screen screen_;
+  std::unique_ptr<X11Hotkeys> hotkeys_;
   QTimer frameTimer_;
 };
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <chrono>
 #include <cmath>
 
 #include "backends/qt/canvas_widget.h"
@@ -30,6 +31,17 @@ QString qs(const std::string& s) {
 std::string utf8Of(const QString& t) {
   const QByteArray bytes = t.toUtf8();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QColor colourOf(ColourValue c) {
+  return QColor(redOf(c), greenOf(c), blueOf(c));
+}
+
+// A label shows a line break written the Windows way as one break.
+QString labelText(const std::string& s) {
+  QString t = qs(s);
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return t;
 }
 
 // Picture boxes show art, not pixels to pick: they scale with the rest of the window.
@@ -54,8 +66,22 @@ QtWindowView::QtWindowView(Window& model, PointerInWindow pointerInWindow,
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(model.clientWidth(), model.clientHeight());
+  } else if (model.style() == WindowStyle::BorderlessTopmostNoFocus) {
+    // Never activated, never focused: the application the user works in keeps the keys.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
+                   Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    // Sized like the other small windows, with its controls, in logical pixels.
+    setFixedSize(model.clientWidth(), model.clientHeight());
   } else {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+  }
+  if (auto background = model.background()) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, colourOf(*background));
+    setPalette(pal);
   }
   for (const auto& c : model.controls()) {
     QWidget* parent = this;
@@ -84,6 +110,39 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
     }
     case ControlKind::Label:
       return new QLabel(parent);
+    case ControlKind::TransparentLabel: {
+      // No background of its own: only the text is drawn, over what lies behind.
+      auto* label = new QLabel(parent);
+      label->setAutoFillBackground(false);
+      label->setAttribute(Qt::WA_TransparentForMouseEvents);
+      const ColourValue ink = c.textColour();
+      label->setStyleSheet(QStringLiteral("background: transparent; color: rgb(%1, %2, %3);")
+                               .arg(redOf(ink))
+                               .arg(greenOf(ink))
+                               .arg(blueOf(ink)));
+      if (c.textFlow() == TextFlow::Wrapped) {
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      } else {
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      }
+      return label;
+    }
+    case ControlKind::Timer: {
+      // A timer has no face; the hidden holder gives it a place among the controls.
+      auto* holder = new QWidget(parent);
+      holder->hide();
+      auto* timer = new QTimer(holder);
+      connect(timer, &QTimer::timeout, this, [this, ctl, done] {
+        // A close may be carried out before the native view is gone: no late ticks.
+        if (model_.state() == WindowState::Closed || !ctl->on.tick) return;
+        const auto started = std::chrono::steady_clock::now();
+        ctl->on.tick();
+        done();
+        InputTiming::instance().reportSince("magnifier tick", started);
+      });
+      return holder;
+    }
     case ControlKind::EditBox: {
       auto* e = new QLineEdit(parent);
       connect(e, &QLineEdit::textEdited, this,
@@ -134,11 +193,14 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
       return label;
     }
     case ControlKind::Canvas: {
-      // A borderless window's canvases stand for the screen (the capture overlay), pixel
-      // for pixel; a dialog's canvases show pictures in the places of its layout.
-      const PixelMapping mapping = model_.style() == WindowStyle::FixedDialog
-                                       ? PixelMapping::WholeBlocks
-                                       : PixelMapping::OnePerDevicePixel;
+      // Canvases of a fixed dialog or the magnifier show pictures in the places of their
+      // layouts, scaled with the window in whole blocks; a borderless full-screen window's
+      // canvases stand for the screen (the capture overlay), pixel for pixel.
+      const WindowStyle style = model_.style();
+      const PixelMapping mapping =
+          style == WindowStyle::FixedDialog || style == WindowStyle::BorderlessTopmostNoFocus
+              ? PixelMapping::WholeBlocks
+              : PixelMapping::OnePerDevicePixel;
       auto* canvas = new CanvasWidget(c, mapping, pointerInWindow_, done, parent);
       canvases_.push_back(canvas);
       return canvas;
@@ -152,6 +214,16 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
 void QtWindowView::apply(Bound& b) {
   Control& c = *b.control;
   QWidget* w = b.widget;
+  if (c.kind() == ControlKind::Timer) {
+    auto* timer = w->findChild<QTimer*>();
+    const int period = c.period();
+    if (period <= 0) {
+      timer->stop();
+    } else if (!timer->isActive() || timer->interval() != period) {
+      timer->start(period);
+    }
+    return;
+  }
   const Rect g = c.geometry();
   if (c.kind() == ControlKind::Canvas) {
     // Canvases size themselves from their pictures (CanvasWidget); only the place is
@@ -165,10 +237,17 @@ void QtWindowView::apply(Bound& b) {
   if (auto* button = qobject_cast<QPushButton*>(w)) {
     if (button->text() != text) button->setText(text);
   } else if (auto* label = qobject_cast<QLabel*>(w)) {
-    if (c.kind() == ControlKind::PictureBox)
+    if (c.kind() == ControlKind::PictureBox) {
       label->setPixmap(pixmapOf(c.picture()));
-    else if (label->text() != text)
-      label->setText(text);
+      if (auto background = c.backgroundColour()) {
+        label->setAutoFillBackground(true);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::Window, colourOf(*background));
+        label->setPalette(pal);
+      }
+    } else if (const QString shown = labelText(c.text()); label->text() != shown) {
+      label->setText(shown);
+    }
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     if (edit->text() != text) edit->setText(text);
   } else if (auto* box = qobject_cast<QComboBox*>(w)) {
@@ -197,6 +276,10 @@ void QtWindowView::apply(Bound& b) {
 }
 
 void QtWindowView::sync() {
+  if (model_.placementVersion() != placementSeen_) {
+    placementSeen_ = model_.placementVersion();
+    if (isVisible()) placeForShow();
+  }
   for (auto& b : bound_) {
     const std::uint64_t v = b.control->version();
     if (v != b.seen) {
@@ -232,6 +315,14 @@ void QtWindowView::placeForShow() {
   if (model_.style() == WindowStyle::FixedDialog) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     move(screen.center() - QPoint(width() / 2, height() / 2));
+  } else if (model_.style() == WindowStyle::BorderlessTopmostNoFocus) {
+    // The core places it in screen (device) pixels and needs its size in them too, to
+    // put it flush with the right edge at any scale factor.
+    const double dpr = devicePixelRatioF();
+    const Rect r = model_.clientRect();
+    move(static_cast<int>(r.left / dpr), static_cast<int>(r.top / dpr));
+    model_.setClientArea(r.left, r.top, static_cast<int>(std::lround(width() * dpr)),
+                         static_cast<int>(std::lround(height() * dpr)));
   } else {
     // Borderless windows take the model's client area, given in device pixels.
     const double dpr = devicePixelRatioF();

@@ -52,6 +52,7 @@ class QtWindowView : public QWidget {
   std::vector<Bound> bound_;
   std::vector<CanvasWidget*> canvases_;
   QTimer* grabRetry_ = nullptr;
+  std::uint64_t placementSeen_ = 0;
 };
 
 }  // namespace qirvo

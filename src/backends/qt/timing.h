@@ -26,6 +26,11 @@ class InputTiming {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - input_).count();
     std::fprintf(stderr, "timing: %s %.3f ms\n", what, ms);
   }
+  void reportSince(const char* what, std::chrono::steady_clock::time_point start) {
+    if (!enabled_) return;
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    std::fprintf(stderr, "timing: %s %.3f ms\n", what, ms);
+  }
   void reportPaint(const char* what) {
     if (!enabled_ || clicked_ == Clock::time_point{}) return;
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - clicked_).count();

@@ -5,6 +5,7 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -141,6 +142,25 @@ std::optional<Point> X11Screen::pointerIn(std::uint32_t window) {
   if (reply->same_screen) p = Point{reply->win_x, reply->win_y};
   std::free(reply);
   return p;
+}
+
+std::optional<ColourValue> X11Screen::readPixelUnderPointer() {
+  const Point p = pointer();
+  if (!conn_ || p.x < 0 || p.y < 0 || p.x >= rootWidth_ || p.y >= rootHeight_) return std::nullopt;
+  Raster one(1, 1);
+  std::lock_guard lock(mutex_);
+  if (!grabInto(one, {p.x, p.y, p.x + 1, p.y + 1})) return std::nullopt;
+  return one.at(0, 0);
+}
+
+void X11Screen::warpPointer(Point p) {
+  if (!conn_) return;
+  std::lock_guard lock(mutex_);
+  const auto x = static_cast<std::int16_t>(std::clamp(p.x, 0, rootWidth_ - 1));
+  const auto y = static_cast<std::int16_t>(std::clamp(p.y, 0, rootHeight_ - 1));
+  xcb_warp_pointer(conn_, XCB_NONE, root_, 0, 0, 0, 0, x, y);
+  // A round trip, so the next pointer query (on any connection) sees the new place.
+  std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
 }
 
 ColourValue X11Screen::pixelUnderPointer() {

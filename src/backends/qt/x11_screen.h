@@ -28,6 +28,10 @@ class X11Screen {
   // pointer is on another screen or the window is gone.
   std::optional<Point> pointerIn(std::uint32_t window);
   ColourValue pixelUnderPointer();
+  // Empty when the pixel cannot be read (off the screen, or the read failed).
+  std::optional<ColourValue> readPixelUnderPointer();
+  // Moves the pointer to p, kept on the screen.
+  void warpPointer(Point p);
 
  private:
   bool grabInto(Raster& out, Rect r);

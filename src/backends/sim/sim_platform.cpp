@@ -70,7 +70,7 @@ Raster SimPlatform::composeArea(Rect area) const {
     const Rect face = client.intersected(area);
     screen.fillRect({face.left - area.left, face.top - area.top, face.right - area.left,
                      face.bottom - area.top},
-                    kWindowFace);
+                    w->background().value_or(kWindowFace));
     for (const auto& c : w->controls()) {
       if (!c->visible()) continue;
       // A child shows only inside its holder.
@@ -91,6 +91,13 @@ Raster SimPlatform::composeArea(Rect area) const {
         if (!target.isEmpty())
           canvas->withShown([&](const Raster& img) { put(img, left, top, target); });
       } else if (c->kind() == ControlKind::PictureBox) {
+        if (auto colour = c->backgroundColour()) {
+          const Rect g = c->geometry();
+          const Rect target = Rect{left, top, left + g.width(), top + g.height()}.intersected(clip);
+          screen.fillRect({target.left - area.left, target.top - area.top, target.right - area.left,
+                           target.bottom - area.top},
+                          *colour);
+        }
         if (auto pic = decodePicture(c->picture())) {
           const Rect target =
               Rect{left, top, left + pic->width(), top + pic->height()}.intersected(clip);
@@ -109,6 +116,42 @@ Raster SimPlatform::grabScreen(Rect r) {
 ColourValue SimPlatform::pixelUnderPointer() {
   const Point p = pointerPosition();
   return composeArea({p.x, p.y, p.x + 1, p.y + 1}).at(0, 0);
+}
+
+std::optional<ColourValue> SimPlatform::readPixelUnderPointer() {
+  if (failPixelReads_) return std::nullopt;
+  return pixelUnderPointer();
+}
+
+bool SimPlatform::grabHotkey(int id, int modifiers, int key) {
+  for (const Combination& c : heldElsewhere_)
+    if (c.modifiers == modifiers && c.key == key) return false;
+  for (const Grab& g : grabs_)
+    if (g.modifiers == modifiers && g.key == key) return false;  // as a second client would
+  grabs_.push_back({id, modifiers, key});
+  return true;
+}
+
+void SimPlatform::releaseHotkey(int id) {
+  std::erase_if(grabs_, [id](const Grab& g) { return g.id == id; });
+}
+
+bool SimPlatform::pressKey(int key, int modifiers) {
+  for (const Grab& g : grabs_) {
+    if (g.modifiers == modifiers && g.key == key) {
+      deliverHotkey(g.id);
+      return true;
+    }
+  }
+  return false;
+}
+
+void SimPlatform::fireTimers() {
+  for (Window* w : shownWindows())
+    for (const auto& c : w->controls())
+      if (c->kind() == ControlKind::Timer && c->period() > 0 && c->on.tick &&
+          w->state() != WindowState::Closed)
+        c->on.tick();
 }
 
 Point SimPlatform::pointerPosition() {

@@ -6,6 +6,8 @@
 // Time for waitPumping runs on a simulated clock: a wait on the test's thread jumps the
 // clock to the next scripted input or to its end; waits on other threads last until the
 // test moves the clock on. HTTP answers and paint-program starts are scripted and recorded.
+// System-wide keys are a table of grabs that pressKey consults; timers tick when the test
+// calls fireTimers.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -16,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "toolkit/keys.h"
 #include "toolkit/platform.h"
 #include "toolkit/window.h"
 
@@ -47,8 +50,12 @@ class SimPlatform : public Platform {
   ScreenSize screenSize() override { return {desktop_.width(), desktop_.height()}; }
   Raster grabScreen(Rect r) override;
   ColourValue pixelUnderPointer() override;
+  std::optional<ColourValue> readPixelUnderPointer() override;
   Point pointerPosition() override;
   void setPointerPosition(Point p) override;
+
+  bool grabHotkey(int id, int modifiers, int key) override;
+  void releaseHotkey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
   void processPendingEvents() override;
@@ -90,6 +97,24 @@ class SimPlatform : public Platform {
   std::optional<int> exitCode() const { return exitCode_; }
   std::vector<Window*> shownWindows() const;
   int frontRaises() const { return frontRaises_; }
+  // Another program holds this combination: grabs of it are refused.
+  void holdElsewhere(int modifiers, int key) { heldElsewhere_.push_back({modifiers, key}); }
+  // A key pressed in whatever application has the focus. A grabbed combination goes to
+  // the hotkey listener and true comes back; otherwise the application gets it (false).
+  bool pressKey(int key, int modifiers = kModNone);
+  // Combinations grabbed now, by id.
+  struct Grab {
+    int id;
+    int modifiers;
+    int key;
+  };
+  const std::vector<Grab>& grabs() const { return grabs_; }
+  // A hotkey message with any id, as the system would send it.
+  void sendHotkeyMessage(int id) { deliverHotkey(id); }
+  // Makes pixel reads under the pointer fail (as on a screen that cannot be read).
+  void failPixelReads(bool on) { failPixelReads_ = on; }
+  // One period of every running timer of the shown windows, in creation order.
+  void fireTimers();
   // Screen position of a point in a control's client coordinates.
   Point toScreen(const Window& w, const Control& c, Point p) const;
 
@@ -124,6 +149,14 @@ class SimPlatform : public Platform {
   bool refusePaint_ = false;
   std::string httpBody_;
   std::vector<std::string> httpRequests_;
+
+  struct Combination {
+    int modifiers;
+    int key;
+  };
+  std::vector<Combination> heldElsewhere_;
+  std::vector<Grab> grabs_;
+  bool failPixelReads_ = false;
 };
 
 }  // namespace qirvo

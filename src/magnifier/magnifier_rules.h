@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "picture/colour_value.h"
+#include "picture/rect.h"
+#include "toolkit/canvas.h"
+
+namespace qirvo {
+
+// The zoom shows the screen square of this side around the pointer, each pixel this many
+// times enlarged.
+inline constexpr int kZoomSide = 20;
+inline constexpr int kZoomFactor = 10;
+// How near (in pixels) the pointer may come to a top corner before the window moves away.
+inline constexpr int kKeepAway = 300;
+
+// Where the two placement rules put the window, or nothing when neither applies. The
+// first rule (pointer near the top-left: go to the top-right corner) reads `first`, the
+// second (pointer near the top-right: go to the top-left) reads `second`; when both apply,
+// as on a screen narrower than twice kKeepAway, the second decides.
+std::optional<Point> magnifierPlacement(Point first, Point second, int screenWidth,
+                                        int windowWidth);
+
+// "颜色:" and the red, green and blue bytes as two uppercase hexadecimal digits each.
+std::string colourReadout(ColourValue c);
+
+// The crosshair over the pointer's block of the zoom: a horizontal and a vertical line of
+// 20 pixels each, drawn in the canvas's mode; their crossing is covered twice.
+void drawCrosshair(Canvas& zoom);
+
+}  // namespace qirvo

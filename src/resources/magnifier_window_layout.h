@@ -1,0 +1,12 @@
+#pragma once
+#include "toolkit/layout.h"
+
+namespace qirvo {
+
+// MagnifierWindow: 320 x 200 without a frame (the client area is the whole window), grey
+// 192, on top, out of the task bar and never taking the keyboard focus. 画板_放大 on the
+// left shows the zoom; on the right the colour readout, the swatch and the arrow-key hint.
+// 时钟1 ticks every 100 ms from the opening.
+const WindowLayout& magnifierWindowLayout();
+
+}  // namespace qirvo

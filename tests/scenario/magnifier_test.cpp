@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "magnifier/magnifier_rules.h"
+#include "scenario_fixture.h"
+
+namespace qirvo {
+namespace {
+
+// Every desktop pixel different, so an off-by-one in the zoom shows.
+void paintDesktop(SimPlatform& sim) {
+  Raster& d = sim.desktop();
+  for (int y = 0; y < d.height(); ++y)
+    for (int x = 0; x < d.width(); ++x)
+      d.set(x, y, makeColour(x & 0xFF, y & 0xFF, (x / 7 + y) & 0xFF));
+}
+
+class MagnifierScenario : public ScenarioTest {
+ protected:
+  MagnifierScenario() { paintDesktop(sim); }
+
+  Window& magnifier() { return app.magnifier().window(); }
+  Point magnifierCorner() {
+    const Rect r = magnifier().clientRect();
+    return {r.left, r.top};
+  }
+  void clickMagnifierButton() {
+    control("按钮_放大镜").on.clicked();
+    sim.processPendingEvents();
+  }
+  void tickAt(Point pointer) {
+    sim.setPointerPosition(pointer);
+    sim.fireTimers();
+  }
+  Raster zoomShown() {
+    Raster shown;
+    magnifier().canvas("画板_放大").withShown([&](const Raster& img) { shown = img; });
+    return shown;
+  }
+};
+
+TEST_F(MagnifierScenario, OpenTickNudgeAndCloseWithTheButton) {
+  EXPECT_EQ(control("按钮_放大镜").text(), "打开放大镜");
+  clickMagnifierButton();
+  ASSERT_TRUE(app.magnifier().isOpen());
+  EXPECT_EQ(control("按钮_放大镜").text(), "关闭放大镜");
+  EXPECT_EQ(magnifierCorner(), (Point{0, 0}));
+  EXPECT_EQ(app.state().captureHotkeyId, 33001);
+  EXPECT_EQ(app.state().nudgeHotkeyIds, (std::array<int, 4>{33002, 33003, 33004, 33005}));
+  EXPECT_EQ(magnifier().control("时钟1").period(), 100);
+
+  // Away from both top corners: the window stays; the zoom shows the desktop around the
+  // pointer, block by block, with the crosshair inverted over it.
+  tickAt({800, 600});
+  EXPECT_EQ(magnifierCorner(), (Point{0, 0}));
+  const Raster zoom = zoomShown();
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const ColourValue screen = sim.desktop().at(790 + x / 10, 590 + y / 10);
+      const bool onH = y == 105 && x >= 95 && x < 115;
+      const bool onV = x == 105 && y >= 95 && y < 115;
+      ASSERT_EQ(zoom.at(x, y), (onH != onV) ? (~screen & 0xFFFFFFu) : screen) << x << "," << y;
+    }
+  }
+  const ColourValue under = sim.desktop().at(800, 600);
+  EXPECT_EQ(magnifier().control("透明标签_当前颜色").text(), colourReadout(under));
+  EXPECT_EQ(magnifier().control("图片框_放大色彩").backgroundColour(), under);
+
+  // Near the top-left on this 1024-pixel screen: to left 704; near the top-right: back.
+  tickAt({100, 100});
+  EXPECT_EQ(magnifierCorner(), (Point{704, 0}));
+  tickAt({1000, 100});
+  EXPECT_EQ(magnifierCorner(), (Point{0, 0}));
+  // Over the window itself the zoom shows the window, as the screen does.
+  tickAt({150, 150});
+  EXPECT_EQ(magnifierCorner(), (Point{704, 0}));
+
+  // Arrows from any application move the pointer by one pixel; with Shift they are not
+  // taken.
+  sim.setPointerPosition({600, 500});
+  EXPECT_TRUE(sim.pressKey(kKeyLeft));
+  EXPECT_TRUE(sim.pressKey(kKeyUp));
+  EXPECT_TRUE(sim.pressKey(kKeyUp));
+  EXPECT_EQ(sim.pointerPosition(), (Point{599, 498}));
+  EXPECT_TRUE(sim.pressKey(kKeyRight));
+  EXPECT_TRUE(sim.pressKey(kKeyDown));
+  EXPECT_EQ(sim.pointerPosition(), (Point{600, 499}));
+  EXPECT_FALSE(sim.pressKey(kKeyLeft, kModShift));
+  EXPECT_FALSE(sim.pressKey(kKeyLeft, kModCtrl));
+  EXPECT_EQ(sim.pointerPosition(), (Point{600, 499}));
+  // At the left edge the left arrow leaves the pointer where it is.
+  sim.setPointerPosition({0, 300});
+  EXPECT_TRUE(sim.pressKey(kKeyLeft));
+  EXPECT_EQ(sim.pointerPosition(), (Point{0, 300}));
+
+  clickMagnifierButton();
+  EXPECT_FALSE(app.magnifier().isOpen());
+  EXPECT_EQ(control("按钮_放大镜").text(), "打开放大镜");
+  EXPECT_FALSE(sim.pressKey(kKeyLeft));           // reaches the application again
+  EXPECT_EQ(app.hotkeys().registeredCount(), 1);  // Ctrl+1 alone
+
+  // The next opening: four new ids, back at the top-left corner, readout empty again.
+  clickMagnifierButton();
+  EXPECT_EQ(app.state().nudgeHotkeyIds, (std::array<int, 4>{33006, 33007, 33008, 33009}));
+  EXPECT_EQ(magnifierCorner(), (Point{0, 0}));
+  EXPECT_EQ(magnifier().control("透明标签_当前颜色").text(), "");
+  EXPECT_TRUE(sim.pressKey(kKeyRight));
+}
+
+TEST_F(MagnifierScenario, CaptureButtonClosesItAndTheNextOpeningStaysOpen) {
+  clickMagnifierButton();
+  control("按钮1").on.clicked();
+  EXPECT_TRUE(app.state().magnifierCloseRequested);
+  EXPECT_EQ(control("按钮_放大镜").text(), "打开放大镜");
+  EXPECT_TRUE(app.capture().captureWindow().isOpen());
+  sim.processPendingEvents();
+  EXPECT_FALSE(app.magnifier().isOpen());
+  EXPECT_FALSE(sim.pressKey(kKeyLeft));
+
+  clickMagnifierButton();
+  EXPECT_FALSE(app.state().magnifierCloseRequested);
+  tickAt({600, 500});
+  sim.processPendingEvents();
+  EXPECT_TRUE(app.magnifier().isOpen());
+  EXPECT_EQ(magnifier().control("时钟1").period(), 100);
+}
+
+TEST_F(MagnifierScenario, TickThatFindsACloseRequestStopsTheTimerAndCloses) {
+  clickMagnifierButton();
+  app.state().magnifierCloseRequested = true;
+  tickAt({800, 600});
+  EXPECT_EQ(magnifier().control("时钟1").period(), 0);
+  EXPECT_EQ(magnifier().state(), WindowState::Closing);
+  tickAt({800, 600});  // a second tick before the close is carried out changes nothing
+  sim.processPendingEvents();
+  EXPECT_FALSE(app.magnifier().isOpen());
+  EXPECT_FALSE(sim.pressKey(kKeyLeft));
+  EXPECT_EQ(app.hotkeys().registeredCount(), 1);
+}
+
+TEST_F(MagnifierScenario, CtrlOneFromAnyApplicationCapturesAndClosesTheMagnifier) {
+  clickMagnifierButton();
+  EXPECT_TRUE(sim.pressKey(kKeyDigit1, kModCtrl));
+  EXPECT_TRUE(app.capture().captureWindow().isOpen());
+  sim.processPendingEvents();
+  EXPECT_FALSE(app.magnifier().isOpen());
+  EXPECT_FALSE(sim.pressKey(kKeyDigit1));  // without Ctrl it is not taken
+}
+
+TEST_F(MagnifierScenario, FastClicksNeverLeaveArrowsHeldOrIdsMixedUp) {
+  // Open, close and open again before the queued close is carried out.
+  control("按钮_放大镜").on.clicked();
+  control("按钮_放大镜").on.clicked();
+  control("按钮_放大镜").on.clicked();
+  EXPECT_TRUE(app.magnifier().isOpen());
+  EXPECT_EQ(app.state().nudgeHotkeyIds, (std::array<int, 4>{33006, 33007, 33008, 33009}));
+  sim.processPendingEvents();
+  EXPECT_TRUE(app.magnifier().isOpen());
+  EXPECT_EQ(control("按钮_放大镜").text(), "关闭放大镜");
+  EXPECT_EQ(sim.grabs().size(), 5u);  // Ctrl+1 and the four arrows of this opening
+  EXPECT_EQ(app.hotkeys().registeredCount(), 5);
+  sim.setPointerPosition({500, 500});
+  EXPECT_TRUE(sim.pressKey(kKeyDown));
+  EXPECT_EQ(sim.pointerPosition(), (Point{500, 501}));
+  clickMagnifierButton();
+  EXPECT_TRUE(sim.grabs().size() == 1u && app.hotkeys().registeredCount() == 1);
+}
+
+TEST_F(MagnifierScenario, UnreadablePixelReadsWhite) {
+  clickMagnifierButton();
+  sim.failPixelReads(true);
+  tickAt({600, 500});
+  EXPECT_EQ(magnifier().control("透明标签_当前颜色").text(), "颜色:FFFFFF");
+  EXPECT_EQ(magnifier().control("图片框_放大色彩").backgroundColour(), kWhite);
+}
+
+TEST_F(MagnifierScenario, ZoomNearTheEdgeReadsBlackBeyondTheScreen) {
+  clickMagnifierButton();
+  tickAt({1023, 767});
+  const Raster zoom = zoomShown();
+  EXPECT_EQ(zoom.at(100, 100), sim.desktop().at(1023, 767));
+  EXPECT_EQ(zoom.at(110, 110), kBlack);
+  EXPECT_EQ(zoom.at(199, 199), kBlack);
+}
+
+TEST(MagnifierShutDown, RefusedCtrlOneStillComesBackToACountOfZero) {
+  SimPlatform sim;
+  sim.holdElsewhere(kModCtrl, kKeyDigit1);
+  App app(sim, ::testing::TempDir());
+  app.start();
+  EXPECT_EQ(app.state().captureHotkeyId, 0);
+  EXPECT_FALSE(sim.pressKey(kKeyDigit1, kModCtrl));
+  // The program works without it: the button still captures.
+  app.mainWindow().control("按钮1").on.clicked();
+  EXPECT_TRUE(app.capture().captureWindow().isOpen());
+  EXPECT_TRUE(sim.messages().empty());
+  EXPECT_EQ(app.hotkeys().registeredCount(), 1);
+  requestClose(sim, app.mainWindow());
+  sim.processPendingEvents();
+  EXPECT_EQ(sim.exitCode(), 0);
+  EXPECT_EQ(app.hotkeys().registeredCount(), 0);
+  EXPECT_FALSE(sim.hasHotkeyListener());
+}
+
+TEST(MagnifierShutDown, ClosingMainWindowWithTheMagnifierOpenEndsTheProgram) {
+  SimPlatform sim;
+  App app(sim, ::testing::TempDir());
+  app.start();
+  app.mainWindow().control("按钮_放大镜").on.clicked();
+  requestClose(sim, app.mainWindow());
+  sim.processPendingEvents();
+  EXPECT_EQ(sim.exitCode(), 0);
+  EXPECT_FALSE(sim.pressKey(kKeyDigit1, kModCtrl));
+}
+
+}  // namespace
+}  // namespace qirvo
