@@ -1,8 +1,10 @@
 #include "files/save_picture.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "files/list_directory.h"
@@ -37,6 +39,19 @@ std::filesystem::path targetPath(const std::filesystem::path& runDirectory,
   return target;
 }
 
+// On a file system that ignores letter case (Windows), "LOGO.BMP" in the listing is the
+// very file "logo.bmp" names: replacing it unasked would lose it.
+bool listedUnderAnotherSpelling(const std::filesystem::path& runDirectory,
+                                const std::vector<std::string>& listed,
+                                const std::string& fileName) {
+  std::error_code ec;
+  const std::filesystem::path target = runDirectory / pathFromUtf8(fileName);
+  if (!std::filesystem::is_regular_file(target, ec)) return false;
+  for (const std::string& entry : listed)
+    if (std::filesystem::equivalent(runDirectory / pathFromUtf8(entry), target, ec)) return true;
+  return false;
+}
+
 }  // namespace
 
 void savePictureFile(AppContext& app, SavedPicture which) {
@@ -55,13 +70,9 @@ void savePictureFile(AppContext& app, SavedPicture which) {
     return;
   }
   const std::string fileName = name + ".bmp";
-  bool exists = false;
-  for (const std::string& entry : listDirectory(platform, state.runDirectory, "*.*")) {
-    if (entry == fileName) {
-      exists = true;
-      break;
-    }
-  }
+  const std::vector<std::string> listed = listDirectory(platform, state.runDirectory, "*.*");
+  bool exists = std::find(listed.begin(), listed.end(), fileName) != listed.end() ||
+                listedUnderAnotherSpelling(state.runDirectory, listed, fileName);
   if (exists && platform.messageBox("图片文件已经存在,是否覆盖?", MessageButtons::YesNo) !=
                     MessageAnswer::Yes)
     return;

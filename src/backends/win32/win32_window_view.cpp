@@ -1,0 +1,601 @@
+#include "backends/win32/win32_window_view.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <windowsx.h>
+
+#include <optional>
+
+#include "backends/win32/win32_cursors.h"
+#include "backends/win32/win32_text.h"
+#include "toolkit/keys.h"
+
+namespace qirvo {
+
+namespace {
+
+constexpr wchar_t kFrameClass[] = L"QirvoWindow";
+constexpr wchar_t kCanvasClass[] = L"QirvoCanvas";
+constexpr wchar_t kPictureClass[] = L"QirvoPicture";
+constexpr int kFirstControlId = 100;
+// A drop-down's window includes its list; the layout gives only the closed height.
+constexpr int kDropDownListHeight = 200;
+
+BITMAPINFO topDownInfo(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+// Raster words are 0xFFRRGGBB, a 32-bit DIB's pixels: shown without conversion, pixel for
+// pixel. Whatever the image does not cover is black.
+void paintRaster(HDC dc, const RECT& area, const Raster& image) {
+  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  if (image.empty()) return;
+  const BITMAPINFO info = topDownInfo(image.width(), image.height());
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(image.width()), static_cast<DWORD>(image.height()),
+                    0, 0, 0, static_cast<UINT>(image.height()), image.data(), &info,
+                    DIB_RGB_COLORS);
+}
+
+int virtualKeyOf(WPARAM vk) {
+  if (vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN) return static_cast<int>(vk);
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return static_cast<int>(vk);
+  return 0;  // no handler acts on it
+}
+
+int currentModifiers() {
+  int out = kModNone;
+  if (GetKeyState(VK_CONTROL) < 0) out |= kModCtrl;
+  if (GetKeyState(VK_SHIFT) < 0) out |= kModShift;
+  if (GetKeyState(VK_MENU) < 0) out |= kModAlt;
+  return out;
+}
+
+bool cursorIsOver(HWND hwnd) {
+  POINT p{};
+  return GetCapture() == hwnd || (GetCursorPos(&p) && WindowFromPoint(p) == hwnd);
+}
+
+}  // namespace
+
+void registerViewClasses(HINSTANCE instance) {
+  WNDCLASSEXW frame{};
+  frame.cbSize = sizeof frame;
+  frame.lpfnWndProc = Win32WindowView::frameProc;
+  frame.hInstance = instance;
+  frame.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  frame.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  frame.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  frame.hIconSm = frame.hIcon;
+  frame.lpszClassName = kFrameClass;
+  RegisterClassExW(&frame);
+
+  WNDCLASSEXW canvas{};
+  canvas.cbSize = sizeof canvas;
+  canvas.style = CS_DBLCLKS;
+  canvas.lpfnWndProc = Win32WindowView::canvasProc;
+  canvas.hInstance = instance;
+  canvas.lpszClassName = kCanvasClass;
+  RegisterClassExW(&canvas);
+
+  WNDCLASSEXW picture{};
+  picture.cbSize = sizeof picture;
+  picture.lpfnWndProc = Win32WindowView::pictureProc;
+  picture.hInstance = instance;
+  picture.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  picture.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  picture.lpszClassName = kPictureClass;
+  RegisterClassExW(&picture);
+}
+
+Win32WindowView::Win32WindowView(Window& model, const ViewServices& services)
+    : model_(model), services_(services) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  RECT outer{0, 0, model.clientWidth(), model.clientHeight()};
+  if (model.style() == WindowStyle::FixedDialog) {
+    style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+  } else {
+    style = WS_POPUP | WS_CLIPCHILDREN;
+    exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  }
+  hwnd_ = CreateWindowExW(exStyle, kFrameClass, wideOf(model.title()).c_str(), style, CW_USEDEFAULT,
+                          CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
+                          nullptr, nullptr, instance, this);
+
+  // Pointers to the records go into the child windows: no reallocation after this.
+  bound_.reserve(model.controls().size());
+  int id = kFirstControlId;
+  for (const auto& c : model.controls()) {
+    HWND parent = hwnd_;
+    if (!c->parentName().empty())
+      for (auto& b : bound_)
+        if (b.control->name() == c->parentName()) parent = b.hwnd;
+    bound_.push_back({this, c.get()});
+    Bound& b = bound_.back();
+    b.hwnd = build(b, parent, id++);
+    // Children are stacked below their elder siblings by default; the models stack them
+    // the other way round.
+    SetWindowPos(b.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  sync();
+}
+
+Win32WindowView::~Win32WindowView() {
+  destroy();
+}
+
+void Win32WindowView::destroy() {
+  if (!hwnd_) return;
+  HWND dying = hwnd_;
+  hwnd_ = nullptr;
+  // Messages that destruction still sends find no view behind the windows.
+  SetWindowLongPtrW(dying, GWLP_USERDATA, 0);
+  for (Bound& b : bound_)
+    if (b.control->kind() == ControlKind::Canvas || b.control->kind() == ControlKind::PictureBox)
+      SetWindowLongPtrW(b.hwnd, GWLP_USERDATA, 0);
+  if (GetCapture() && IsChild(dying, GetCapture())) ReleaseCapture();
+  DestroyWindow(dying);
+}
+
+HWND Win32WindowView::build(Bound& b, HWND parent, int id) {
+  const Control& c = *b.control;
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const Rect g = c.geometry();
+  const std::wstring text = wideOf(c.text());
+  const DWORD child = WS_CHILD | WS_CLIPSIBLINGS;
+  const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
+  HWND h = nullptr;
+  switch (c.kind()) {
+    case ControlKind::Button:
+      h = CreateWindowExW(0, WC_BUTTONW, text.c_str(), child | WS_TABSTOP | BS_PUSHBUTTON, g.left,
+                          g.top, g.width(), g.height(), parent, menu, instance, nullptr);
+      break;
+    case ControlKind::Label:
+      h = CreateWindowExW(0, WC_STATICW, text.c_str(),
+                          child | SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, g.left, g.top, g.width(),
+                          g.height(), parent, menu, instance, nullptr);
+      break;
+    case ControlKind::EditBox:
+      h = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, text.c_str(),
+                          child | WS_TABSTOP | ES_AUTOHSCROLL, g.left, g.top, g.width(), g.height(),
+                          parent, menu, instance, nullptr);
+      break;
+    case ControlKind::ComboList:
+    case ControlKind::ComboEditable: {
+      const DWORD kind =
+          c.kind() == ControlKind::ComboList ? CBS_DROPDOWNLIST : CBS_DROPDOWN | CBS_AUTOHSCROLL;
+      h = CreateWindowExW(0, WC_COMBOBOXW, L"", child | WS_TABSTOP | WS_VSCROLL | kind, g.left,
+                          g.top, g.width(), g.height() + kDropDownListHeight, parent, menu,
+                          instance, nullptr);
+      for (const std::string& item : c.items())
+        SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideOf(item).c_str()));
+      break;
+    }
+    case ControlKind::CheckBox:
+      h = CreateWindowExW(0, WC_BUTTONW, text.c_str(), child | WS_TABSTOP | BS_AUTOCHECKBOX, g.left,
+                          g.top, g.width(), g.height(), parent, menu, instance, nullptr);
+      break;
+    case ControlKind::ColourPicker:
+      h = CreateWindowExW(0, WC_BUTTONW, L"", child | WS_TABSTOP | BS_OWNERDRAW, g.left, g.top,
+                          g.width(), g.height(), parent, menu, instance, nullptr);
+      break;
+    case ControlKind::PictureBox:
+      h = CreateWindowExW(0, kPictureClass, L"",
+                          child | (c.border() == BorderStyle::ThinLine ? WS_BORDER : 0), g.left,
+                          g.top, g.width(), g.height(), parent, menu, instance, nullptr);
+      break;
+    case ControlKind::Canvas:
+      h = CreateWindowExW(0, kCanvasClass, L"", child | WS_CLIPCHILDREN, g.left, g.top, g.width(),
+                          g.height(), parent, menu, instance, nullptr);
+      break;
+    case ControlKind::HtmlView:
+      // Stands in for the web view until the promotion panel comes; never shown.
+      h = CreateWindowExW(0, WC_STATICW, L"", child, g.left, g.top, g.width(), g.height(), parent,
+                          menu, instance, nullptr);
+      break;
+  }
+  SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&b));
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(services_.font), FALSE);
+  if (c.kind() == ControlKind::ComboList || c.kind() == ControlKind::ComboEditable)
+    SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), g.height() - 6);
+  return h;
+}
+
+Win32WindowView::Bound* Win32WindowView::boundOfId(int id) {
+  const int index = id - kFirstControlId;
+  if (index < 0 || index >= static_cast<int>(bound_.size())) return nullptr;
+  return &bound_[static_cast<std::size_t>(index)];
+}
+
+void Win32WindowView::applyCanvasSize(Bound& b) {
+  const Canvas& canvas = *b.control->canvas();
+  const int w = canvas.width();
+  const int h = canvas.height();
+  if (w == b.shownWidth && h == b.shownHeight) return;
+  b.shownWidth = w;
+  b.shownHeight = h;
+  const Rect g = b.control->geometry();
+  SetWindowPos(b.hwnd, nullptr, g.left, g.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(b.hwnd, nullptr, FALSE);
+}
+
+void Win32WindowView::apply(Bound& b) {
+  Control& c = *b.control;
+  const Rect g = c.geometry();
+  switch (c.kind()) {
+    case ControlKind::Canvas: {
+      b.shownWidth = -1;  // the place may have changed along with the size
+      applyCanvasSize(b);
+      const HCURSOR cursor = cursorFor(c.pointer());
+      if (cursor != b.cursor) {
+        b.cursor = cursor;
+        if (cursorIsOver(b.hwnd)) SetCursor(cursor);
+      }
+      return;  // shown or hidden by hideCoveredCanvases
+    }
+    case ControlKind::ComboList:
+    case ControlKind::ComboEditable: {
+      SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height() + kDropDownListHeight,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      const int index = c.currentIndex();
+      if (index >= 0 && SendMessageW(b.hwnd, CB_GETCURSEL, 0, 0) != index)
+        SendMessageW(b.hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+      if (c.kind() == ControlKind::ComboEditable && windowTextOf(b.hwnd) != c.text())
+        SetWindowTextW(b.hwnd, wideOf(c.text()).c_str());
+      break;
+    }
+    case ControlKind::CheckBox:
+      SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      if (windowTextOf(b.hwnd) != c.text()) SetWindowTextW(b.hwnd, wideOf(c.text()).c_str());
+      SendMessageW(b.hwnd, BM_SETCHECK, c.checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+      break;
+    case ControlKind::ColourPicker:
+    case ControlKind::PictureBox:
+      SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      InvalidateRect(b.hwnd, nullptr, TRUE);
+      break;
+    case ControlKind::HtmlView:
+      ShowWindow(b.hwnd, SW_HIDE);
+      return;
+    case ControlKind::Button:
+    case ControlKind::Label:
+    case ControlKind::EditBox:
+      SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      // Setting the same text again would move an edit box's caret to the start.
+      if (windowTextOf(b.hwnd) != c.text()) SetWindowTextW(b.hwnd, wideOf(c.text()).c_str());
+      break;
+  }
+  ShowWindow(b.hwnd, c.visible() ? SW_SHOWNA : SW_HIDE);
+}
+
+void Win32WindowView::sync() {
+  if (!hwnd_) return;
+  for (Bound& b : bound_) {
+    const std::uint64_t v = b.control->version();
+    if (v != b.seen) {
+      b.seen = v;
+      apply(b);
+    }
+  }
+  hideCoveredCanvases();
+  for (Bound& b : bound_) {
+    if (b.control->kind() != ControlKind::Canvas) continue;
+    applyCanvasSize(b);
+    const Rect dirty = b.control->canvas()->takeDirty();
+    if (dirty.isEmpty()) continue;
+    const RECT r{dirty.left, dirty.top, dirty.right, dirty.bottom};
+    InvalidateRect(b.hwnd, &r, FALSE);
+  }
+}
+
+void Win32WindowView::hideCoveredCanvases() {
+  // A canvas wholly under a later, shown sibling canvas would be painted for nothing; the
+  // capture window's clean snapshot lies under the full-screen overlay that way. The model
+  // keeps it visible; only the native window rests until it can be seen.
+  for (std::size_t i = 0; i < bound_.size(); ++i) {
+    Bound& below = bound_[i];
+    if (below.control->kind() != ControlKind::Canvas) continue;
+    const Rect area = below.control->geometry();
+    bool covered = false;
+    for (std::size_t j = i + 1; j < bound_.size() && !covered; ++j) {
+      const Control& above = *bound_[j].control;
+      covered = above.kind() == ControlKind::Canvas && above.visible() &&
+                above.parentName() == below.control->parentName() &&
+                above.geometry().intersected(area) == area && !area.isEmpty();
+    }
+    const bool shown = below.control->visible() && !covered;
+    if ((IsWindowVisible(below.hwnd) != FALSE) != shown ||
+        ((GetWindowLongW(below.hwnd, GWL_STYLE) & WS_VISIBLE) != 0) != shown)
+      ShowWindow(below.hwnd, shown ? SW_SHOWNA : SW_HIDE);
+  }
+}
+
+void Win32WindowView::placeForShow() {
+  if (model_.style() == WindowStyle::FixedDialog) {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT outer{};
+    GetWindowRect(hwnd_, &outer);
+    const int w = outer.right - outer.left;
+    const int h = outer.bottom - outer.top;
+    SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - w) / 2,
+                 work.top + (work.bottom - work.top - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    const Rect r = model_.clientRect();
+    SetWindowPos(hwnd_, HWND_TOPMOST, r.left, r.top, r.width(), r.height(), SWP_NOACTIVATE);
+  }
+}
+
+void Win32WindowView::show() {
+  sync();
+  placeForShow();
+  ShowWindow(hwnd_, SW_SHOW);
+  SetForegroundWindow(hwnd_);
+  UpdateWindow(hwnd_);
+  takeKeyboard();
+}
+
+void Win32WindowView::bringToFront() {
+  if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+  ShowWindow(hwnd_, SW_SHOW);
+  if (model_.style() == WindowStyle::BorderlessTopmost)
+    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(hwnd_);
+  takeKeyboard();
+}
+
+Win32WindowView::Bound* Win32WindowView::keyTarget() {
+  for (auto it = bound_.rbegin(); it != bound_.rend(); ++it)
+    if (it->control->kind() == ControlKind::Canvas && it->control->on.keyDown &&
+        it->control->visible())
+      return &*it;
+  return nullptr;
+}
+
+void Win32WindowView::takeKeyboard() {
+  if (Bound* target = keyTarget()) SetFocus(target->hwnd);
+}
+
+// --- the frame -----------------------------------------------------------------------
+
+LRESULT CALLBACK Win32WindowView::frameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lp);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* view = reinterpret_cast<Win32WindowView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!view || !view->hwnd_) return DefWindowProcW(hwnd, msg, wp, lp);
+  return view->onFrameMessage(msg, wp, lp);
+}
+
+LRESULT Win32WindowView::onFrameMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND:
+      if (lp != 0)
+        if (Bound* b = boundOfId(LOWORD(wp))) onCommand(*b, HIWORD(wp));
+      return 0;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (Bound* b = boundOfId(static_cast<int>(item->CtlID))) drawColourButton(*b, *item);
+      return TRUE;
+    }
+    case WM_CTLCOLORSTATIC: {
+      // Labels and check boxes lie on the window's face.
+      HDC dc = reinterpret_cast<HDC>(wp);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_CLOSE:
+      // The core decides what a close does; the windows go when the core says so.
+      services_.closeRequested(model_);
+      return 0;
+    case WM_MOVE:
+      if (!IsIconic(hwnd_)) {
+        POINT origin{0, 0};
+        ClientToScreen(hwnd_, &origin);
+        model_.setClientArea(origin.x, origin.y, model_.clientWidth(), model_.clientHeight());
+      }
+      return 0;
+    case WM_DPICHANGED:
+      // The layout is in pixels and keeps them on every screen; only the place follows.
+      {
+        const auto* suggested = reinterpret_cast<const RECT*>(lp);
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && keyTarget()) {
+        takeKeyboard();
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+void Win32WindowView::onCommand(Bound& b, int code) {
+  Control& c = *b.control;
+  switch (c.kind()) {
+    case ControlKind::Button:
+      if (code == BN_CLICKED) {
+        if (c.on.clicked) c.on.clicked();
+        input();
+      }
+      break;
+    case ControlKind::EditBox:
+      if (code == EN_CHANGE) c.setText(windowTextOf(b.hwnd));
+      break;
+    case ControlKind::CheckBox:
+      if (code == BN_CLICKED) c.setChecked(SendMessageW(b.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED);
+      break;
+    case ControlKind::ColourPicker:
+      if (code == BN_CLICKED) chooseColour(b);
+      break;
+    case ControlKind::ComboList:
+    case ControlKind::ComboEditable: {
+      if (code == CBN_EDITCHANGE) {
+        c.setText(windowTextOf(b.hwnd));
+        break;
+      }
+      // A choice from the open list ends with CBN_SELENDOK, also for the item already
+      // chosen; arrow keys on the closed box change the choice with CBN_SELCHANGE alone.
+      const bool dropped = SendMessageW(b.hwnd, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+      if (code == CBN_SELENDOK || (code == CBN_SELCHANGE && !dropped)) {
+        const int index = static_cast<int>(SendMessageW(b.hwnd, CB_GETCURSEL, 0, 0));
+        if (index < 0) break;
+        c.setCurrentIndex(index);
+        if (c.on.itemChosen) c.on.itemChosen(index);
+        input();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Win32WindowView::chooseColour(Bound& b) {
+  static COLORREF custom[16] = {};
+  CHOOSECOLORW choose{};
+  choose.lStructSize = sizeof choose;
+  choose.hwndOwner = hwnd_;
+  choose.rgbResult = b.control->colour();
+  choose.lpCustColors = custom;
+  choose.Flags = CC_RGBINIT | CC_FULLOPEN;
+  if (!ChooseColorW(&choose)) return;
+  // COLORREF is red + green * 256 + blue * 65536, as ColourValue.
+  b.control->setColour(static_cast<ColourValue>(choose.rgbResult & 0xFFFFFF));
+  if (b.control->on.colourChosen) b.control->on.colourChosen();
+  input();
+}
+
+void Win32WindowView::drawColourButton(Bound& b, const DRAWITEMSTRUCT& item) {
+  RECT r = item.rcItem;
+  const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+  DrawFrameControl(item.hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+  RECT swatch{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
+  HBRUSH fill = CreateSolidBrush(static_cast<COLORREF>(b.control->colour()));
+  FillRect(item.hDC, &swatch, fill);
+  DeleteObject(fill);
+  FrameRect(item.hDC, &swatch, GetSysColorBrush(COLOR_BTNSHADOW));
+  if (item.itemState & ODS_FOCUS) {
+    RECT focus{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+    DrawFocusRect(item.hDC, &focus);
+  }
+}
+
+// --- picture boxes -------------------------------------------------------------------
+
+LRESULT CALLBACK Win32WindowView::pictureProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* b = reinterpret_cast<Bound*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (msg == WM_PAINT && b) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    if (const std::optional<Raster> picture = decodePicture(b->control->picture())) {
+      const BITMAPINFO info = topDownInfo(picture->width(), picture->height());
+      SetDIBitsToDevice(
+          dc, 0, 0, static_cast<DWORD>(picture->width()), static_cast<DWORD>(picture->height()), 0,
+          0, 0, static_cast<UINT>(picture->height()), picture->data(), &info, DIB_RGB_COLORS);
+    }
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// --- canvases ------------------------------------------------------------------------
+
+LRESULT CALLBACK Win32WindowView::canvasProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* b = reinterpret_cast<Bound*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!b || !b->view->hwnd_) return DefWindowProcW(hwnd, msg, wp, lp);
+  return b->view->onCanvasMessage(*b, msg, wp, lp);
+}
+
+LRESULT Win32WindowView::onCanvasMessage(Bound& b, UINT msg, WPARAM wp, LPARAM lp) {
+  Control& c = *b.control;
+  const ControlHandlers& on = c.on;
+  const int x = GET_X_LPARAM(lp);
+  const int y = GET_Y_LPARAM(lp);
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers every pixel
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(b.hwnd, &ps);
+      c.canvas()->withShown([&](const Raster& image) { paintRaster(dc, ps.rcPaint, image); });
+      EndPaint(b.hwnd, &ps);
+      return 0;
+    }
+    case WM_SETCURSOR:
+      if (LOWORD(lp) == HTCLIENT) {
+        SetCursor(b.cursor ? b.cursor : LoadCursorW(nullptr, IDC_ARROW));
+        return TRUE;
+      }
+      break;
+    case WM_LBUTTONDOWN:
+      SetCapture(b.hwnd);
+      if (on.keyDown) SetFocus(b.hwnd);
+      if (on.leftPress) on.leftPress(x, y);
+      input();
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == b.hwnd) ReleaseCapture();
+      if (on.leftRelease) on.leftRelease(x, y);
+      input();
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      SetCapture(b.hwnd);
+      if (on.doubleClick)
+        on.doubleClick(x, y);
+      else if (on.leftPress)
+        on.leftPress(x, y);  // a canvas without double-clicks sees a press
+      input();
+      return 0;
+    case WM_RBUTTONDOWN:
+      if (on.rightPress) on.rightPress(x, y);
+      input();
+      return 0;
+    case WM_MOUSEMOVE:
+      if (on.mouseMove) on.mouseMove(x, y);
+      input();
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (!on.wheel) break;  // the parent may want it
+      on.wheel(GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA);
+      input();
+      return 0;
+    case WM_GETDLGCODE:
+      return on.keyDown ? DLGC_WANTALLKEYS | DLGC_WANTARROWS : 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (!on.keyDown) break;
+      on.keyDown(virtualKeyOf(wp), currentModifiers());
+      input();
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(b.hwnd, msg, wp, lp);
+}
+
+}  // namespace qirvo
