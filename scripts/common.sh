@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libxcb1-dev libxcb-shm0-dev libx11-dev libgl-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool wmctrl openbox x11-utils imagemagick fonts-wqy-microhei
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
 )
 
 as_root() {
