@@ -1,7 +1,7 @@
 """The Windows program (qirvo.exe) under Wine on a private Xvfb: MainWindow's layout and
 canvases, a capture by the button with drag, arrows, wheel and double-click, keying a
-colour and saving both pictures; the saved files must equal, byte for byte, those of the
-Linux program after the same clicks on the same screen."""
+colour in both modes, cleaning speckles and saving; the saved files must equal, byte for
+byte, those of the Linux program after the same clicks on the same screen."""
 
 import os
 import shutil
@@ -56,7 +56,12 @@ class Program:
         self.s.xdotool("mousemove", self.x + cx, self.y + cy, "click", button)
 
     def answer_message(self, artifact=None):
-        box = self.s.find_window("Qirvo提示", timeout=15)
+        try:
+            box = self.s.find_window("Qirvo提示", timeout=15)
+        except Exception:
+            if ARTIFACTS:
+                self.s.save_png(os.path.join(ARTIFACTS, "no_message_box.png"))
+            raise
         time.sleep(0.2)
         if artifact and ARTIFACTS:
             self.s.save_png(os.path.join(ARTIFACTS, artifact))
@@ -171,27 +176,46 @@ def test_capture_drag_arrows_wheel_double_click():
 
 
 def key_and_save(binary, windows, name):
-    """Captures (100, 120)-(150, 160), keys the colour at (10, 10) with "去背景" on and saves
-    both pictures; gives the bytes of the transparent and the captured picture."""
+    """Captures (100, 120)-(150, 160) and saves, by name: "keyed" (the colour at (10, 10)
+    with "去背景" on), "captured", "kept" (the colour at (20, 15) with "去背景" off) and
+    "cleaned" (then 去杂点1 chosen from its list by the keyboard)."""
     with Session() as s:
         s.paint_root(PAINT_ROOT, "bands")
         p = Program(s, binary, windows)
+        saved = os.path.join(p.folder, "e2epic.bmp")
+        files = {}
+
+        def save(kind, button):
+            p.click(*button)
+            p.answer_message(f"{name}_saved_{kind}.png" if kind == "keyed" else None)
+            with open(saved, "rb") as f:
+                files[kind] = f.read()
+            os.remove(saved)  # the next save then asks no question
+
         try:
             capture(p, 100, 120, 150, 160)
-            p.click(309 + 8, 60 + 8)
+            p.click(309 + 8, 60 + 8)  # 去背景 on
             p.click(1 + 10, 1 + 10)
             time.sleep(1.5)
             p.click(44 + 40, 105 + 10)
             s.xdotool("type", "e2epic")
-            saved = os.path.join(p.folder, "e2epic.bmp")
-            p.click(309 + 44, 102 + 12)
-            p.answer_message(f"{name}_saved_transparent.png")
-            transparent = open(saved, "rb").read()
-            os.remove(saved)
-            p.click(106 + 44, 77 + 12)
-            p.answer_message()
-            captured = open(saved, "rb").read()
-            return transparent, captured
+            save("keyed", (309 + 44, 102 + 12))
+            save("captured", (106 + 44, 77 + 12))
+            p.click(309 + 8, 60 + 8)  # 去背景 off
+            p.click(1 + 20, 1 + 15)
+            time.sleep(1.5)
+            save("kept", (309 + 44, 102 + 12))
+            p.click(309 + 46, 80 + 10)  # opens the list of 组合框_去杂色
+            time.sleep(0.5)
+            if windows:
+                p.click(309 + 40, 124)  # its second line; keys do not reach Wine's list here
+            else:
+                s.xdotool("key", "Down", "Return")
+            time.sleep(1.5)
+            if ARTIFACTS:
+                s.save_png(os.path.join(ARTIFACTS, f"{name}_cleaned.png"))
+            save("cleaned", (309 + 44, 102 + 12))
+            return files
         finally:
             p.stop()
 
@@ -218,15 +242,16 @@ def check_saved(transparent, captured, name):
         check(got == bands(L + cx, T + cy), f"captured pixel ({cx},{cy}) is {got}")
 
 
-def test_key_a_colour_save_both_and_match_linux():
+def test_key_colours_clean_save_and_match_linux():
     windows = key_and_save(EXE, True, "win32")
-    check_saved(*windows, "win32")
+    check_saved(windows["keyed"], windows["captured"], "win32")
+    check(windows["kept"] != windows["keyed"], "keying without 去背景 changed nothing")
     if not LINUX_BINARY:
         print("no Linux program given: the byte comparison is left out")
         return
     linux = key_and_save(LINUX_BINARY, False, "linux")
-    check(windows[0] == linux[0], "the transparent pictures of Windows and Linux differ")
-    check(windows[1] == linux[1], "the captured pictures of Windows and Linux differ")
+    for kind in ("keyed", "captured", "kept", "cleaned"):
+        check(windows[kind] == linux[kind], f"the {kind} pictures of Windows and Linux differ")
 
 
 if __name__ == "__main__":
@@ -235,4 +260,4 @@ if __name__ == "__main__":
         sys.exit(77)
     wine.prepare(PREFIX)
     main([test_main_window_layout_and_canvases, test_capture_drag_arrows_wheel_double_click,
-          test_key_a_colour_save_both_and_match_linux])
+          test_key_colours_clean_save_and_match_linux])

@@ -158,10 +158,13 @@ MessageAnswer Win32Platform::messageBox(const std::string& text, MessageButtons 
 
 void Win32Platform::dispatch(MSG& msg) {
   // Tab and the default button in the fixed dialogs, as users expect of such a window.
+  // The window is picked first: handling the message may open or close views.
+  HWND dialog = nullptr;
   for (auto& [model, view] : views_)
     if (model->style() == WindowStyle::FixedDialog && view->hwnd() &&
-        IsDialogMessageW(view->hwnd(), &msg))
-      return;
+        (msg.hwnd == view->hwnd() || IsChild(view->hwnd(), msg.hwnd)))
+      dialog = view->hwnd();
+  if (dialog && IsDialogMessageW(dialog, &msg)) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }

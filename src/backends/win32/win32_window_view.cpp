@@ -111,6 +111,8 @@ Win32WindowView::Win32WindowView(Window& model, const ViewServices& services)
                           CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
                           nullptr, nullptr, instance, this);
 
+  if (model.style() == WindowStyle::FixedDialog) fitClientArea();
+
   // Pointers to the records go into the child windows: no reallocation after this.
   bound_.reserve(model.controls().size());
   int id = kFirstControlId;
@@ -217,15 +219,13 @@ Win32WindowView::Bound* Win32WindowView::boundOfId(int id) {
 }
 
 void Win32WindowView::applyCanvasSize(Bound& b) {
-  const Canvas& canvas = *b.control->canvas();
-  const int w = canvas.width();
-  const int h = canvas.height();
-  if (w == b.shownWidth && h == b.shownHeight) return;
-  b.shownWidth = w;
-  b.shownHeight = h;
-  const Rect g = b.control->geometry();
-  SetWindowPos(b.hwnd, nullptr, g.left, g.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
-  InvalidateRect(b.hwnd, nullptr, FALSE);
+  const Rect g = b.control->geometry();  // a canvas's size comes from its picture model
+  if (g == b.shown) return;
+  const bool resized = g.width() != b.shown.width() || g.height() != b.shown.height();
+  b.shown = g;
+  SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  if (resized) InvalidateRect(b.hwnd, nullptr, FALSE);
 }
 
 void Win32WindowView::apply(Bound& b) {
@@ -233,7 +233,6 @@ void Win32WindowView::apply(Bound& b) {
   const Rect g = c.geometry();
   switch (c.kind()) {
     case ControlKind::Canvas: {
-      b.shownWidth = -1;  // the place may have changed along with the size
       applyCanvasSize(b);
       const HCURSOR cursor = cursorFor(c.pointer());
       if (cursor != b.cursor) {
@@ -316,10 +315,21 @@ void Win32WindowView::hideCoveredCanvases() {
                 above.geometry().intersected(area) == area && !area.isEmpty();
     }
     const bool shown = below.control->visible() && !covered;
-    if ((IsWindowVisible(below.hwnd) != FALSE) != shown ||
-        ((GetWindowLongW(below.hwnd, GWL_STYLE) & WS_VISIBLE) != 0) != shown)
+    if (((GetWindowLongW(below.hwnd, GWL_STYLE) & WS_VISIBLE) != 0) != shown)
       ShowWindow(below.hwnd, shown ? SW_SHOWNA : SW_HIDE);
   }
+}
+
+void Win32WindowView::fitClientArea() {
+  RECT client{};
+  RECT outer{};
+  GetClientRect(hwnd_, &client);
+  GetWindowRect(hwnd_, &outer);
+  const int dw = model_.clientWidth() - (client.right - client.left);
+  const int dh = model_.clientHeight() - (client.bottom - client.top);
+  if (dw == 0 && dh == 0) return;
+  SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left + dw, outer.bottom - outer.top + dh,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32WindowView::placeForShow() {
@@ -416,6 +426,7 @@ LRESULT Win32WindowView::onFrameMessage(UINT msg, WPARAM wp, LPARAM lp) {
         const auto* suggested = reinterpret_cast<const RECT*>(lp);
         SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (model_.style() == WindowStyle::FixedDialog) fitClientArea();
       }
       return 0;
     case WM_ACTIVATE:

@@ -47,8 +47,7 @@ class Win32WindowView {
     Control* control = nullptr;
     HWND hwnd = nullptr;
     std::uint64_t seen = 0;
-    int shownWidth = -1;
-    int shownHeight = -1;
+    Rect shown{0, 0, -1, -1};  // where the canvas window lies now
     HCURSOR cursor = nullptr;
   };
 
@@ -57,6 +56,9 @@ class Win32WindowView {
   void applyCanvasSize(Bound& b);
   void hideCoveredCanvases();
   void placeForShow();
+  // Sizes the frame so that the client area is the model's, whatever the frame's metrics
+  // at the window's DPI.
+  void fitClientArea();
   void takeKeyboard();
   Bound* keyTarget();
   Bound* boundOfId(int id);
