@@ -1,5 +1,6 @@
 """The Windows program (qirvo.exe) under Wine on a private Xvfb: MainWindow's layout and
-canvases, a capture by the button with drag, arrows, wheel and double-click, keying a
+canvases, a capture by the button with drag, arrows, wheel and double-click, the
+background colour through the system's colour dialog, keying a
 colour in both modes, cleaning speckles and saving; the saved files must equal, byte for
 byte, those of the Linux program after the same clicks on the same screen."""
 
@@ -254,10 +255,36 @@ def test_key_colours_clean_save_and_match_linux():
         check(windows[kind] == linux[kind], f"the {kind} pictures of Windows and Linux differ")
 
 
+def test_background_colour_through_the_colour_dialog():
+    with Session() as s:
+        p = Program(s, EXE, windows=True)
+        try:
+            p.click(349 + 24, 20 + 10)
+            dialog = s.find_window("(Color|颜色)", timeout=10)
+            time.sleep(0.3)
+            # The dialog opens with its Red field focused; Tab goes on to Green and Blue.
+            s.xdotool("windowfocus", "--sync", dialog, "key", "ctrl+a")
+            for value, then in (("12", "Tab"), ("200", "Tab"), ("34", None)):
+                s.xdotool("type", value)
+                if then:
+                    s.xdotool("key", then, "ctrl+a")
+            s.xdotool("key", "Return")
+            want = (12, 200, 34)
+            # The choice clears 画板3 to it and the picker shows it.
+            wait_pixel(s, (p.x + 250, p.y + 50), want, "画板3 did not take the colour")
+            shot = s.screenshot()
+            for cx, cy in ((200, 1), (299, 100), (230, 70)):
+                check(shot.pixel(p.x + cx, p.y + cy) == want, f"画板3 ({cx},{cy}) not cleared")
+            check(shot.pixel(p.x + 349 + 24, p.y + 20 + 10) == want, "the swatch shows another")
+        finally:
+            p.stop()
+
+
 if __name__ == "__main__":
     if not (EXE and PREFIX and os.path.exists(EXE)):
         print("no Windows program or Wine prefix given: skipped")
         sys.exit(77)
     wine.prepare(PREFIX)
     main([test_main_window_layout_and_canvases, test_capture_drag_arrows_wheel_double_click,
-          test_key_colours_clean_save_and_match_linux])
+          test_key_colours_clean_save_and_match_linux,
+          test_background_colour_through_the_colour_dialog])
