@@ -7,6 +7,7 @@
 #include <windowsx.h>
 // clang-format on
 
+#include <algorithm>
 #include <optional>
 
 #include "backends/win32/win32_text.h"
@@ -31,12 +32,21 @@ BITMAPINFO topDownInfo(int width, int height) {
 // Raster words are 0xFFRRGGBB, a 32-bit DIB's pixels: shown without conversion, pixel for
 // pixel. Whatever the image does not cover is black.
 void paintRaster(HDC dc, const RECT& area, const Raster& image) {
-  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  if (image.empty()) return;
-  const BITMAPINFO info = topDownInfo(image.width(), image.height());
-  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(image.width()), static_cast<DWORD>(image.height()),
-                    0, 0, 0, static_cast<UINT>(image.height()), image.data(), &info,
-                    DIB_RGB_COLORS);
+  // Pixels straight onto the window, then black only where the image does not reach:
+  // filling first would flash black over the whole area before the picture shows.
+  const int w = image.empty() ? 0 : image.width();
+  const int h = image.empty() ? 0 : image.height();
+  if (w > 0) {
+    const BITMAPINFO info = topDownInfo(w, h);
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
+                      static_cast<UINT>(h), image.data(), &info, DIB_RGB_COLORS);
+  }
+  const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  const RECT right{std::max<LONG>(area.left, w), area.top, area.right, area.bottom};
+  const RECT below{area.left, std::max<LONG>(area.top, h), std::min<LONG>(area.right, w),
+                   area.bottom};
+  if (right.left < right.right) FillRect(dc, &right, black);
+  if (below.top < below.bottom && below.left < below.right) FillRect(dc, &below, black);
 }
 
 int virtualKeyOf(WPARAM vk) {
