@@ -1,13 +1,12 @@
 #include "files/save_picture.h"
 
-#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "files/list_directory.h"
+#include "files/picture_name.h"
 #include "files/replace_file.h"
 #include "files/utf8_path.h"
 #include "state/app_context.h"
@@ -29,27 +28,13 @@ const char* successText(SavedPicture which) {
                                          : ".bmp 透明图片文件已经成功保存程序所在的目录下";
 }
 
-// runDirectory, one separator and the file name, joined as text: a name that begins with
-// a separator still lands below the program's directory.
+// runDirectory, one separator and the file name, which holds no separator of its own.
 std::filesystem::path targetPath(const std::filesystem::path& runDirectory,
                                  const std::string& fileName) {
   std::filesystem::path target = runDirectory;
   target += std::filesystem::path::preferred_separator;
   target += pathFromUtf8(fileName);
   return target;
-}
-
-// On a file system that ignores letter case (Windows), "LOGO.BMP" in the listing is the
-// very file "logo.bmp" names: replacing it unasked would lose it.
-bool listedUnderAnotherSpelling(const std::filesystem::path& runDirectory,
-                                const std::vector<std::string>& listed,
-                                const std::string& fileName) {
-  std::error_code ec;
-  const std::filesystem::path target = runDirectory / pathFromUtf8(fileName);
-  if (!std::filesystem::is_regular_file(target, ec)) return false;
-  for (const std::string& entry : listed)
-    if (std::filesystem::equivalent(runDirectory / pathFromUtf8(entry), target, ec)) return true;
-  return false;
 }
 
 }  // namespace
@@ -69,19 +54,49 @@ void savePictureFile(AppContext& app, SavedPicture which) {
     platform.messageBox("请输入图片名", MessageButtons::Ok);
     return;
   }
-  const std::string fileName = name + ".bmp";
-  const std::vector<std::string> listed = listDirectory(platform, state.runDirectory, "*.*");
-  bool exists = std::find(listed.begin(), listed.end(), fileName) != listed.end() ||
-                listedUnderAnotherSpelling(state.runDirectory, listed, fileName);
-  if (exists && platform.messageBox("图片文件已经存在,是否覆盖?", MessageButtons::YesNo) !=
-                    MessageAnswer::Yes)
+  if (checkPictureName(name) != PictureNameCheck::Allowed) {
+    platform.messageBox(refusedNameMessage(), MessageButtons::Ok);
     return;
+  }
+  const std::string fileName = name + ".bmp";
+  auto askOverwrite = [&platform] {
+    return platform.messageBox("图片文件已经存在,是否覆盖?", MessageButtons::YesNo) ==
+           MessageAnswer::Yes;
+  };
 
   bool written = false;
   try {
-    const PictureBytes bytes =
-        which == SavedPicture::Captured ? state.capturedPicture : w.canvas("画板3").getPicture();
-    written = replaceFile(targetPath(state.runDirectory, fileName), bytes);
+    const std::filesystem::path target = targetPath(state.runDirectory, fileName);
+    bool exists = false;
+    for (const std::string& entry : listDirectory(platform, state.runDirectory, "*.*")) {
+      if (entry == fileName) {
+        exists = true;
+        break;
+      }
+    }
+    // The listing shows what the folder held a moment ago, under the system's spelling of
+    // names; the target itself has the last word (a dangling link counts as a file, a
+    // folder is left to fail the write as before).
+    if (!exists) {
+      std::error_code ec;
+      const auto found = std::filesystem::symlink_status(target, ec);
+      exists = std::filesystem::exists(found) && !std::filesystem::is_directory(found);
+    }
+    if (exists && !askOverwrite()) return;
+
+    ExistingTarget mode = exists ? ExistingTarget::Replace : ExistingTarget::Keep;
+    for (;;) {
+      const PictureBytes bytes =
+          which == SavedPicture::Captured ? state.capturedPicture : w.canvas("画板3").getPicture();
+      const WriteOutcome outcome = replaceFile(target, bytes, mode);
+      if (outcome != WriteOutcome::TargetExists) {
+        written = outcome == WriteOutcome::Written;
+        break;
+      }
+      // Another program made the file since we looked.
+      if (!askOverwrite()) return;
+      mode = ExistingTarget::Replace;
+    }
   } catch (const std::exception&) {
     written = false;  // a name the platform cannot even represent as a path
   }
