@@ -46,8 +46,24 @@ std::string contentOf(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Whether this system lets a program make symbolic links (Windows, for one, mostly not).
+bool symbolicLinksWork() {
+  static const bool work = [] {
+    const fs::path probe =
+        fs::path(::testing::TempDir()) / ("qirvo-link-" + std::to_string(std::random_device{}()));
+    std::error_code ec;
+    fs::create_symlink("target", probe, ec);
+    const bool made = !ec;
+    fs::remove(probe, ec);
+    return made;
+  }();
+  return work;
+}
+
 void run(const Case& c) {
   SCOPED_TRACE(c.what);
+  for (const std::string& name : c.oldFiles)
+    if (name.find("->") != std::string::npos && !symbolicLinksWork()) return;
   SimPlatform sim;
   const fs::path dir =
       fs::path(::testing::TempDir()) / ("qirvo-save-" + std::to_string(std::random_device{}()));
