@@ -56,9 +56,17 @@ class Program:
     def click(self, cx, cy, button=1):
         self.s.xdotool("mousemove", self.x + cx, self.y + cy, "click", button)
 
-    def answer_message(self, artifact=None):
+    def message_boxes(self):
+        return self.s.run(["xdotool", "search", "--onlyvisible", "--name", "^Qirvo提示$"],
+                          check_rc=False).stdout.decode().split()
+
+    def answer_message(self, artifact=None, after=None):
+        """Presses Return on the next message box (not the box `after`, which may still be
+        going away); gives its window."""
         try:
-            box = self.s.find_window("Qirvo提示", timeout=15)
+            box = self.s.wait_for(
+                lambda: next((b for b in self.message_boxes() if b != after), None), 15,
+                "no message box")
         except Exception:
             if ARTIFACTS:
                 self.s.save_png(os.path.join(ARTIFACTS, "no_message_box.png"))
@@ -67,9 +75,9 @@ class Program:
         if artifact and ARTIFACTS:
             self.s.save_png(os.path.join(ARTIFACTS, artifact))
         self.s.xdotool("windowfocus", "--sync", box, "key", "Return")
-        self.s.wait_for(lambda: not self.s.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^Qirvo提示$"],
-            check_rc=False).stdout.strip(), 10, "message box stayed")
+        # This box goes; another one may follow at once.
+        self.s.wait_for(lambda: box not in self.message_boxes(), 10, "message box stayed")
+        return box
 
     def stop(self):
         if self.windows:
@@ -216,6 +224,14 @@ def key_and_save(binary, windows, name):
             if ARTIFACTS:
                 s.save_png(os.path.join(ARTIFACTS, f"{name}_cleaned.png"))
             save("cleaned", (309 + 44, 102 + 12))
+            # Over an existing file: the question's default answer, Yes, replaces it.
+            with open(saved, "wb") as f:
+                f.write(b"an older file")
+            p.click(106 + 44, 77 + 12)
+            question = p.answer_message(f"{name}_overwrite_question.png")
+            p.answer_message(after=question)
+            with open(saved, "rb") as f:
+                check(f.read() == files["captured"], "Return on the question kept the old file")
             return files
         finally:
             p.stop()
