@@ -186,8 +186,9 @@ def test_capture_drag_arrows_wheel_double_click():
 
 def key_and_save(binary, windows, name):
     """Captures (100, 120)-(150, 160) and saves, by name: "keyed" (the colour at (10, 10)
-    with "去背景" on), "captured", "kept" (the colour at (20, 15) with "去背景" off) and
-    "cleaned" (then 去杂点1 chosen from its list by the keyboard)."""
+    with "去背景" on), "captured", "processed" (a touch-up on 画板3, <<转到处理区, the
+    colour at (30, 20) keyed), "kept" (the colour at (20, 15) with "去背景" off) and
+    "cleaned" (then 去杂点1 chosen from its list)."""
     with Session() as s:
         s.paint_root(PAINT_ROOT, "bands")
         p = Program(s, binary, windows)
@@ -210,6 +211,12 @@ def key_and_save(binary, windows, name):
             s.xdotool("type", "e2epic")
             save("keyed", (309 + 44, 102 + 12))
             save("captured", (106 + 44, 77 + 12))
+            # A touch-up pixel on 画板3, which then becomes the source of another pass.
+            p.click(200 + 20, 1 + 20)
+            p.click(205 + 44, 102 + 12)  # <<转到处理区
+            p.click(1 + 30, 1 + 20)
+            time.sleep(1.5)
+            save("processed", (309 + 44, 102 + 12))
             p.click(309 + 8, 60 + 8)  # 去背景 off
             p.click(1 + 20, 1 + 15)
             time.sleep(1.5)
@@ -263,11 +270,12 @@ def test_key_colours_clean_save_and_match_linux():
     windows = key_and_save(EXE, True, "win32")
     check_saved(windows["keyed"], windows["captured"], "win32")
     check(windows["kept"] != windows["keyed"], "keying without 去背景 changed nothing")
+    check(windows["processed"] != windows["keyed"], "the second pass changed nothing")
     if not LINUX_BINARY:
         print("no Linux program given: the byte comparison is left out")
         return
     linux = key_and_save(LINUX_BINARY, False, "linux")
-    for kind in ("keyed", "captured", "kept", "cleaned"):
+    for kind in ("keyed", "captured", "processed", "kept", "cleaned"):
         check(windows[kind] == linux[kind], f"the {kind} pictures of Windows and Linux differ")
 
 
