@@ -1,5 +1,6 @@
 """The Windows program (qirvo.exe) under Wine on a private Xvfb: MainWindow's layout and
-canvases; a capture by the button with drag, arrows, wheel and double-click; the
+canvases; a capture by the button with drag, arrows, wheel and double-click, and one left
+by a right press; the
 background colour through the system's colour dialog; keying a colour in both modes,
 cleaning speckles and saving, where the saved files must equal, byte for byte, those of
 the Linux program after the same clicks on the same screen."""
@@ -180,6 +181,16 @@ def test_capture_drag_arrows_wheel_double_click():
                     got = shot.pixel(p.x + 1 + px, p.y + 1 + py)
                     check(got == bands(L + px, T + py),
                           f"画板2 pixel ({px},{py}) is {got}, want {bands(L + px, T + py)}")
+
+            # A right press leaves a new capture without taking anything.
+            before = shot.pixel(p.x + 50, p.y + 50)
+            p.click(150, 13)
+            wait_pixel(s, (20, 20), dimmed(bands(20, 20)), "no dimmed overlay the second time")
+            drag(s, 300, 300, 360, 380)
+            s.xdotool("mousemove", 320, 320, "click", 3)
+            wait_pixel(s, (20, 20), bands(20, 20), "a right press left the overlay up")
+            time.sleep(0.3)
+            check(s.screenshot().pixel(p.x + 50, p.y + 50) == before, "画板2 changed")
         finally:
             p.stop()
 
