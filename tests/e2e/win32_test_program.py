@@ -1,9 +1,8 @@
 """The Windows program (qirvo.exe) under Wine on a private Xvfb: MainWindow's layout and
 canvases; a capture by the button with drag, arrows, wheel and double-click, and one left
-by a right press; the
-background colour through the system's colour dialog; keying a colour in both modes,
-cleaning speckles and saving, where the saved files must equal, byte for byte, those of
-the Linux program after the same clicks on the same screen."""
+by a right press; the background colour through the system's colour dialog; keying in
+both modes, processing, cleaning speckles and saving, where the saved files must equal,
+byte for byte, those of the Linux program after the same clicks on the same screen."""
 
 import os
 import shutil
