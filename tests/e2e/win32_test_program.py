@@ -197,8 +197,9 @@ def test_capture_drag_arrows_wheel_double_click():
 def key_and_save(binary, windows, name):
     """Captures (100, 120)-(150, 160) and saves, by name: "keyed" (the colour at (10, 10)
     with "去背景" on), "captured", "processed" (a touch-up on 画板3, <<转到处理区, the
-    colour at (30, 20) keyed), "kept" (the colour at (20, 15) with "去背景" off) and
-    "cleaned" (then 去杂点1 chosen from its list)."""
+    colour at (30, 20) keyed), "kept" (the colour at (20, 15) with "去背景" off),
+    "layered" (with 多色叠加 the colour at (40, 30) too) and "cleaned" (then 去杂点1
+    chosen from its list)."""
     with Session() as s:
         s.paint_root(PAINT_ROOT, "bands")
         p = Program(s, binary, windows)
@@ -231,6 +232,10 @@ def key_and_save(binary, windows, name):
             p.click(1 + 20, 1 + 15)
             time.sleep(1.5)
             save("kept", (309 + 44, 102 + 12))
+            p.click(309 + 8, 41 + 8)  # 多色叠加 on: the next colour adds to the last
+            p.click(1 + 40, 1 + 30)
+            time.sleep(1.5)
+            save("layered", (309 + 44, 102 + 12))
             p.click(309 + 46, 80 + 10)  # opens the list of 组合框_去杂色
             time.sleep(0.5)
             if windows:
@@ -281,11 +286,12 @@ def test_key_colours_clean_save_and_match_linux():
     check_saved(windows["keyed"], windows["captured"], "win32")
     check(windows["kept"] != windows["keyed"], "keying without 去背景 changed nothing")
     check(windows["processed"] != windows["keyed"], "the second pass changed nothing")
+    check(windows["layered"] != windows["kept"], "a second colour added nothing")
     if not LINUX_BINARY:
         print("no Linux program given: the byte comparison is left out")
         return
     linux = key_and_save(LINUX_BINARY, False, "linux")
-    for kind in ("keyed", "captured", "processed", "kept", "cleaned"):
+    for kind in ("keyed", "captured", "processed", "kept", "layered", "cleaned"):
         check(windows[kind] == linux[kind], f"the {kind} pictures of Windows and Linux differ")
 
 
