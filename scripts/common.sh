@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool wmctrl openbox x11-utils imagemagick fonts-wqy-microhei xclip
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
 )
 
 as_root() {

@@ -3,11 +3,11 @@ colour with "去背景" checked, save both pictures, and check the files pixel b
 
 import os
 import shutil
-import struct
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
+from bmp import matches, read_bmp  # noqa: E402
 from harness import Session, check, main  # noqa: E402
 from pattern import bands, dimmed  # noqa: E402
 
@@ -15,31 +15,6 @@ BINARY = os.environ["QIRVO_BINARY"]
 PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
 TITLE = "Lumetra-Qirvo出品"
-
-
-def read_bmp(path):
-    data = open(path, "rb").read()
-    check(data[:2] == b"BM", f"{path} is not a BMP")
-    width, height = struct.unpack_from("<ii", data, 18)
-    check(struct.unpack_from("<H", data, 28)[0] == 24, "not 24 bits")
-    stride = (24 * width + 31) // 32 * 4
-    pixels = {}
-    for y in range(height):
-        row = 54 + (height - 1 - y) * stride
-        for x in range(width):
-            b, g, r = data[row + 3 * x:row + 3 * x + 3]
-            pixels[(x, y)] = (r, g, b)
-    return width, height, pixels
-
-
-def matches(p, key, threshold=1.0):
-    for pv, kv in zip(p, key):
-        if pv == 0 and kv == 0:
-            continue
-        ratio = pv / kv if pv < kv else kv / pv
-        if threshold - ratio > 1e-7:
-            return False
-    return True
 
 
 def test_key_a_colour_and_save_both_pictures():

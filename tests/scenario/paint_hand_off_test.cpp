@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "files/utf8_path.h"
 #include "scenario_fixture.h"
 
 namespace qirvo {
@@ -22,7 +23,9 @@ class PaintHandOff : public ScenarioTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(sim.blockedWaits(), removalsAfter);
   }
-  fs::path tempFile() { return ownRunDirectory() / "Qirvo图片.bmp"; }
+  // The name is UTF-8 text, as the program builds it; a plain narrow literal would be read
+  // in the system's code page on Windows.
+  fs::path tempFile() { return ownRunDirectory() / pathFromUtf8("Qirvo图片.bmp"); }
 
   PictureBytes fileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -63,7 +66,7 @@ TEST_F(PaintHandOff, HandsOverTheCapturedBytesAfterATransparentPictureAndRemoves
   EXPECT_TRUE(sim.messages().empty());
   const auto starts = sim.paintStarts();
   ASSERT_EQ(starts.size(), 1u);
-  EXPECT_EQ(starts[0].path, (ownRunDirectory() / "Qirvo图片.bmp").string());
+  EXPECT_EQ(pathFromUtf8(starts[0].path), tempFile());
   EXPECT_EQ(starts[0].atMs, 1000);  // one second after the click
   EXPECT_EQ(starts[0].fileBytes, app.state().capturedPicture);
   EXPECT_EQ(fileBytes(tempFile()), app.state().capturedPicture);

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "backends/sim/sim_platform.h"
+#include "files/utf8_path.h"
 
 namespace qirvo {
 namespace {
@@ -28,7 +29,9 @@ class ListDirectory : public ::testing::Test {
     dir = fs::path(::testing::TempDir()) / ("qirvo-list-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir / "sub.bmp");
     fs::create_directories(dir / "empty");
-    for (const char* name : {"a.bmp", "noext", "图片.bmp"}) std::ofstream(dir / name) << "x";
+    // Names are UTF-8 texts; a plain char path would take the system's code page on Windows.
+    for (const char* name : {"a.bmp", "noext", "图片.bmp"})
+      std::ofstream(dir / pathFromUtf8(name)) << "x";
   }
   ~ListDirectory() override { fs::remove_all(dir); }
 
@@ -44,7 +47,7 @@ TEST_F(ListDirectory, SkipsDirectoriesAndDispatchesInputAfterEachEntry) {
 
   auto withPath = listDirectory(platform, dir, "*.bmp", ListedName::WithDirectory);
   std::sort(withPath.begin(), withPath.end());
-  const std::string prefix = dir.string() + "/";
+  const std::string prefix = utf8FromPath(dir) + static_cast<char>(fs::path::preferred_separator);
   EXPECT_EQ(withPath, (std::vector<std::string>{prefix + "a.bmp", prefix + "图片.bmp"}));
 }
 

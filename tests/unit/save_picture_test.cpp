@@ -46,8 +46,24 @@ std::string contentOf(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Whether this system lets a program make symbolic links (Windows, for one, mostly not).
+bool symbolicLinksWork() {
+  static const bool work = [] {
+    const fs::path probe =
+        fs::path(::testing::TempDir()) / ("qirvo-link-" + std::to_string(std::random_device{}()));
+    std::error_code ec;
+    fs::create_symlink("target", probe, ec);
+    const bool made = !ec;
+    fs::remove(probe, ec);
+    return made;
+  }();
+  return work;
+}
+
 void run(const Case& c) {
   SCOPED_TRACE(c.what);
+  for (const std::string& name : c.oldFiles)
+    if (name.find("->") != std::string::npos && !symbolicLinksWork()) return;
   SimPlatform sim;
   const fs::path dir =
       fs::path(::testing::TempDir()) / ("qirvo-save-" + std::to_string(std::random_device{}()));
@@ -112,11 +128,27 @@ void run(const Case& c) {
   // A failed or refused write leaves no temporary file behind.
   for (const auto& entry : fs::recursive_directory_iterator(dir))
     EXPECT_FALSE(entry.path().filename().string().starts_with(".qirvo-")) << entry.path();
+  // Windows refuses to delete a read-only file.
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
   fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
   fs::remove_all(dir);
 }
 
+// Whether the temporary directory's file system takes "a" and "A" for one name, as
+// Windows does.
+bool fileSystemFoldsCase() {
+  const std::string stem = "qirvo-case-" + std::to_string(std::random_device{}());
+  const fs::path lower = fs::path(::testing::TempDir()) / (stem + "-a");
+  std::ofstream(lower) << "x";
+  std::error_code ec;
+  const bool folds = fs::exists(fs::path(::testing::TempDir()) / (stem + "-A"), ec);
+  fs::remove(lower, ec);
+  return folds;
+}
+
 TEST(SavePictureFile, Branches) {
+  const bool foldsCase = fileSystemFoldsCase();
   using S = SavedPicture;
   using A = MessageAnswer;
   using C = Content;
@@ -177,15 +209,24 @@ TEST(SavePictureFile, Branches) {
        {A::No},
        {kQuestion},
        {{"logo.bmp", C::Old}}},
-      {"other letter case is another file",
-       S::Captured,
-       true,
-       false,
-       "logo",
-       {"LOGO.BMP"},
-       {},
-       {kSaved},
-       {{"logo.bmp", C::Captured}, {"LOGO.BMP", C::Old}}},
+      foldsCase ? Case{"other letter case is the same file here",
+                       S::Captured,
+                       true,
+                       false,
+                       "logo",
+                       {"LOGO.BMP"},
+                       {A::No},
+                       {kQuestion},
+                       {{"LOGO.BMP", C::Old}}}
+                : Case{"other letter case is another file",
+                       S::Captured,
+                       true,
+                       false,
+                       "logo",
+                       {"LOGO.BMP"},
+                       {},
+                       {kSaved},
+                       {{"logo.bmp", C::Captured}, {"LOGO.BMP", C::Old}}},
       {"a sub-directory of that name",
        S::Captured,
        true,

@@ -1,0 +1,36 @@
+// clang-format off
+#include <windows.h>  // before every other Windows header
+#include <commctrl.h>
+// clang-format on
+
+#include <filesystem>
+#include <string>
+
+#include "app/app.h"
+#include "backends/win32/win32_platform.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  // The directory of the program, however long its path is.
+  std::wstring module(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size()));
+    if (n < module.size()) {
+      module.resize(n);
+      break;
+    }
+    module.resize(module.size() * 2);
+  }
+  const std::filesystem::path runDirectory = std::filesystem::path(module).parent_path();
+  std::error_code ec;
+  std::filesystem::current_path(runDirectory, ec);
+
+  // Both live until the process ends through endProgram; they are never destroyed while a
+  // worker may still use them.
+  auto* platform = new qirvo::Win32Platform(instance);
+  auto* app = new qirvo::App(*platform, runDirectory);
+  app->start();
+  return platform->run();
+}

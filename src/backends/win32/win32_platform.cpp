@@ -1,0 +1,204 @@
+#include "backends/win32/win32_platform.h"
+
+#include <cstdio>
+
+#include "backends/win32/win32_screen.h"
+#include "backends/win32/win32_text.h"
+#include "resources/main_window_layout.h"
+#include "toolkit/window.h"
+
+namespace qirvo {
+
+namespace {
+
+constexpr wchar_t kPumpClass[] = L"QirvoPump";
+constexpr UINT_PTR kFrameTimer = 1;
+constexpr UINT kFrameMilliseconds = 16;
+constexpr UINT kCompleteClose = WM_APP + 1;
+
+int CALLBACK noteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool fontFamilyExists(const wchar_t* family) {
+  LOGFONTW query{};
+  query.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(query.lfFaceName, family, LF_FACESIZE);
+  bool found = false;
+  HDC dc = GetDC(nullptr);
+  EnumFontFamiliesExW(dc, &query, noteFamily, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, dc);
+  return found;
+}
+
+// Chinese in the system's UI font: Microsoft YaHei UI where it is installed, else the
+// message font, which the system links to a Chinese font of its own. 12 pixels, as the
+// layout's pixel sizes expect on every screen.
+HFONT makeUiFont() {
+  LOGFONTW font{};
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    font = metrics.lfMessageFont;
+  if (fontFamilyExists(L"Microsoft YaHei UI")) {
+    lstrcpynW(font.lfFaceName, L"Microsoft YaHei UI", LF_FACESIZE);
+    font.lfCharSet = DEFAULT_CHARSET;
+  }
+  font.lfHeight = -12;
+  font.lfWidth = 0;
+  font.lfQuality = CLEARTYPE_QUALITY;
+  return CreateFontIndirectW(&font);
+}
+
+}  // namespace
+
+Win32Platform::Win32Platform(HINSTANCE instance) {
+  registerViewClasses(instance);
+  WNDCLASSEXW pump{};
+  pump.cbSize = sizeof pump;
+  pump.lpfnWndProc = pumpProc;
+  pump.hInstance = instance;
+  pump.lpszClassName = kPumpClass;
+  RegisterClassExW(&pump);
+  // A message-only window: the frame timer and queued closes, never shown.
+  pump_ =
+      CreateWindowExW(0, kPumpClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+  SetWindowLongPtrW(pump_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetTimer(pump_, kFrameTimer, kFrameMilliseconds, nullptr);
+  font_ = makeUiFont();
+  services_.font = font_;
+  services_.afterInput = [this] { syncAll(); };
+  services_.closeRequested = [this](Window& w) { closeFromFrame(w); };
+}
+
+Win32Platform::~Win32Platform() = default;
+
+LRESULT CALLBACK Win32Platform::pumpProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* self = reinterpret_cast<Win32Platform*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self && msg == WM_TIMER && wp == kFrameTimer) {
+    self->closed_.clear();
+    self->syncAll();
+    return 0;
+  }
+  if (self && msg == kCompleteClose) {
+    self->completeClose(*reinterpret_cast<Window*>(lp));
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void Win32Platform::createWindow(Window& w) {
+  views_[&w] = std::make_unique<Win32WindowView>(w, services_);
+}
+
+void Win32Platform::showWindow(Window& w) {
+  if (auto it = views_.find(&w); it != views_.end()) it->second->show();
+}
+
+void Win32Platform::bringToFront(Window& w) {
+  if (auto it = views_.find(&w); it != views_.end()) it->second->bringToFront();
+}
+
+void Win32Platform::postClose(Window& w) {
+  PostMessageW(pump_, kCompleteClose, 0, reinterpret_cast<LPARAM>(&w));
+}
+
+void Win32Platform::completeClose(Window& w) {
+  if (w.state() != WindowState::Closing) return;
+  finishClose(w);
+  auto it = views_.find(&w);
+  if (it == views_.end()) return;
+  std::unique_ptr<Win32WindowView> view = std::move(it->second);
+  views_.erase(it);
+  view->destroy();
+  // The close may come from a handler of this very window: its procedure is still on the
+  // stack and reads the view on its way out.
+  closed_.push_back(std::move(view));
+}
+
+void Win32Platform::closeFromFrame(Window& w) {
+  if (w.state() != WindowState::Open) return;
+  w.markClosing();
+  completeClose(w);
+}
+
+ScreenSize Win32Platform::screenSize() {
+  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+Raster Win32Platform::grabScreen(Rect r) {
+  return grabScreenArea(r);
+}
+
+ColourValue Win32Platform::pixelUnderPointer() {
+  return screenPixelUnderPointer();
+}
+
+Point Win32Platform::pointerPosition() {
+  POINT p{};
+  GetCursorPos(&p);
+  return {p.x, p.y};
+}
+
+void Win32Platform::setPointerPosition(Point p) {
+  SetCursorPos(p.x, p.y);
+}
+
+MessageAnswer Win32Platform::messageBox(const std::string& text, MessageButtons buttons) {
+  // No owner and task-modal: every window of this thread waits for the answer. Yes is the
+  // first button and the default one.
+  const UINT type = MB_TASKMODAL | MB_SETFOREGROUND |
+                    (buttons == MessageButtons::YesNo ? MB_YESNO | MB_DEFBUTTON1 : MB_OK);
+  const int answer =
+      MessageBoxW(nullptr, wideOf(text).c_str(), wideOf(kMessageTitle).c_str(), type);
+  if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
+  return answer == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
+}
+
+void Win32Platform::dispatch(MSG& msg) {
+  // Tab and the default button in the fixed dialogs, as users expect of such a window.
+  // The window is picked first: handling the message may open or close views.
+  HWND dialog = nullptr;
+  for (auto& [model, view] : views_)
+    if (model->style() == WindowStyle::FixedDialog && view->hwnd() &&
+        (msg.hwnd == view->hwnd() || IsChild(view->hwnd(), msg.hwnd)))
+      dialog = view->hwnd();
+  if (dialog && IsDialogMessageW(dialog, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+}
+
+void Win32Platform::processPendingEvents() {
+  syncAll();
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    dispatch(msg);
+  }
+}
+
+bool Win32Platform::inputPending() {
+  return GetInputState() != FALSE;
+}
+
+void Win32Platform::syncAll() {
+  for (auto& [model, view] : views_) view->sync();
+}
+
+int Win32Platform::run() {
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) dispatch(msg);
+  return static_cast<int>(msg.wParam);
+}
+
+void Win32Platform::exitProcess(int code) {
+  std::fflush(nullptr);
+  // Workers may still run; nothing they use is destroyed on the way out.
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+}
+
+}  // namespace qirvo

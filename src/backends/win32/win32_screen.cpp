@@ -1,0 +1,50 @@
+#include "backends/win32/win32_screen.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace qirvo {
+
+Raster grabScreenArea(Rect r) {
+  if (r.isEmpty()) return {};
+  Raster out(r.width(), r.height());
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = r.width();
+  info.bmiHeader.biHeight = -r.height();  // top line first, as the raster keeps it
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (section && bits) {
+    HGDIOBJ old = SelectObject(memory, section);
+    BitBlt(memory, 0, 0, r.width(), r.height(), screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
+    GdiFlush();
+    // A 32-bit DIB's words are 0x00RRGGBB: the raster's layout but for the opaque top byte.
+    const auto* from = static_cast<const std::uint32_t*>(bits);
+    std::uint32_t* to = out.data();
+    const std::size_t count = static_cast<std::size_t>(r.width()) * r.height();
+    for (std::size_t i = 0; i < count; ++i) to[i] = from[i] | Raster::kOpaque;
+    SelectObject(memory, old);
+    DeleteObject(section);
+  }
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return out;
+}
+
+ColourValue screenPixelUnderPointer() {
+  POINT p{};
+  if (!GetCursorPos(&p)) return kBlack;
+  HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, p.x, p.y);
+  ReleaseDC(nullptr, screen);
+  // COLORREF is red + green * 256 + blue * 65536, as ColourValue.
+  return c == CLR_INVALID ? kBlack : static_cast<ColourValue>(c);
+}
+
+}  // namespace qirvo

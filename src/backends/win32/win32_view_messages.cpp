@@ -1,0 +1,298 @@
+// The native messages of a Win32WindowView: the frame's (control notifications, closing,
+// moving) and those of the program's own canvas and picture-box classes. Each input
+// becomes a call of the core's handler, then the view pushes what changed.
+// clang-format off
+#include <windows.h>  // before every other Windows header
+#include <commdlg.h>
+#include <windowsx.h>
+// clang-format on
+
+#include <algorithm>
+#include <optional>
+
+#include "backends/win32/win32_text.h"
+#include "backends/win32/win32_window_view.h"
+#include "toolkit/keys.h"
+
+namespace qirvo {
+
+namespace {
+
+BITMAPINFO topDownInfo(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+// Raster words are 0xFFRRGGBB, a 32-bit DIB's pixels: shown without conversion, pixel for
+// pixel. Whatever the image does not cover is black.
+void paintRaster(HDC dc, const RECT& area, const Raster& image) {
+  // Pixels straight onto the window, then black only where the image does not reach:
+  // filling first would flash black over the whole area before the picture shows.
+  const int w = image.empty() ? 0 : image.width();
+  const int h = image.empty() ? 0 : image.height();
+  if (w > 0) {
+    const BITMAPINFO info = topDownInfo(w, h);
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
+                      static_cast<UINT>(h), image.data(), &info, DIB_RGB_COLORS);
+  }
+  const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  const RECT right{std::max<LONG>(area.left, w), area.top, area.right, area.bottom};
+  const RECT below{area.left, std::max<LONG>(area.top, h), std::min<LONG>(area.right, w),
+                   area.bottom};
+  if (right.left < right.right) FillRect(dc, &right, black);
+  if (below.top < below.bottom && below.left < below.right) FillRect(dc, &below, black);
+}
+
+int virtualKeyOf(WPARAM vk) {
+  if (vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN) return static_cast<int>(vk);
+  if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return static_cast<int>(vk);
+  return 0;  // no handler acts on it
+}
+
+int currentModifiers() {
+  int out = kModNone;
+  if (GetKeyState(VK_CONTROL) < 0) out |= kModCtrl;
+  if (GetKeyState(VK_SHIFT) < 0) out |= kModShift;
+  if (GetKeyState(VK_MENU) < 0) out |= kModAlt;
+  return out;
+}
+
+}  // namespace
+
+// --- the frame -----------------------------------------------------------------------
+
+LRESULT CALLBACK Win32WindowView::frameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lp);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* view = reinterpret_cast<Win32WindowView*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!view || !view->hwnd_) return DefWindowProcW(hwnd, msg, wp, lp);
+  return view->onFrameMessage(msg, wp, lp);
+}
+
+LRESULT Win32WindowView::onFrameMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_COMMAND:
+      if (lp != 0)
+        if (Bound* b = boundOfId(LOWORD(wp))) onCommand(*b, HIWORD(wp));
+      return 0;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (Bound* b = boundOfId(static_cast<int>(item->CtlID))) drawColourButton(*b, *item);
+      return TRUE;
+    }
+    case WM_CTLCOLORSTATIC: {
+      // Labels and check boxes lie on the window's face.
+      HDC dc = reinterpret_cast<HDC>(wp);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_CLOSE:
+      // The core decides what a close does; the windows go when the core says so.
+      services_.closeRequested(model_);
+      return 0;
+    case WM_MOVE:
+      if (!IsIconic(hwnd_)) {
+        POINT origin{0, 0};
+        ClientToScreen(hwnd_, &origin);
+        model_.setClientArea(origin.x, origin.y, model_.clientWidth(), model_.clientHeight());
+      }
+      return 0;
+    case WM_DPICHANGED:
+      // The layout is in pixels and keeps them on every screen; only the place follows.
+      {
+        const auto* suggested = reinterpret_cast<const RECT*>(lp);
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (model_.style() == WindowStyle::FixedDialog) fitClientArea();
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) != WA_INACTIVE && keyTarget()) {
+        takeKeyboard();
+        return 0;
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+void Win32WindowView::onCommand(Bound& b, int code) {
+  Control& c = *b.control;
+  switch (c.kind()) {
+    case ControlKind::Button:
+      if (code == BN_CLICKED) {
+        if (c.on.clicked) c.on.clicked();
+        input();
+      }
+      break;
+    case ControlKind::EditBox:
+      if (code == EN_CHANGE) c.setText(windowTextOf(b.hwnd));
+      break;
+    case ControlKind::CheckBox:
+      if (code == BN_CLICKED) c.setChecked(SendMessageW(b.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED);
+      break;
+    case ControlKind::ColourPicker:
+      if (code == BN_CLICKED) chooseColour(b);
+      break;
+    case ControlKind::ComboList:
+    case ControlKind::ComboEditable: {
+      if (code == CBN_EDITCHANGE) {
+        c.setText(windowTextOf(b.hwnd));
+        break;
+      }
+      // A choice from the open list ends with CBN_SELENDOK, also for the item already
+      // chosen; arrow keys on the closed box change the choice with CBN_SELCHANGE alone.
+      const bool dropped = SendMessageW(b.hwnd, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+      if (code == CBN_SELENDOK || (code == CBN_SELCHANGE && !dropped)) {
+        const int index = static_cast<int>(SendMessageW(b.hwnd, CB_GETCURSEL, 0, 0));
+        if (index < 0) break;
+        c.setCurrentIndex(index);
+        if (c.on.itemChosen) c.on.itemChosen(index);
+        input();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Win32WindowView::chooseColour(Bound& b) {
+  static COLORREF custom[16] = {};
+  CHOOSECOLORW choose{};
+  choose.lStructSize = sizeof choose;
+  choose.hwndOwner = hwnd_;
+  choose.rgbResult = b.control->colour();
+  choose.lpCustColors = custom;
+  choose.Flags = CC_RGBINIT | CC_FULLOPEN;
+  if (!ChooseColorW(&choose)) return;
+  // COLORREF is red + green * 256 + blue * 65536, as ColourValue.
+  b.control->setColour(static_cast<ColourValue>(choose.rgbResult & 0xFFFFFF));
+  if (b.control->on.colourChosen) b.control->on.colourChosen();
+  input();
+}
+
+void Win32WindowView::drawColourButton(Bound& b, const DRAWITEMSTRUCT& item) {
+  RECT r = item.rcItem;
+  const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+  DrawFrameControl(item.hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
+  RECT swatch{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
+  HBRUSH fill = CreateSolidBrush(static_cast<COLORREF>(b.control->colour()));
+  FillRect(item.hDC, &swatch, fill);
+  DeleteObject(fill);
+  FrameRect(item.hDC, &swatch, GetSysColorBrush(COLOR_BTNSHADOW));
+  if (item.itemState & ODS_FOCUS) {
+    RECT focus{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+    DrawFocusRect(item.hDC, &focus);
+  }
+}
+
+// --- picture boxes -------------------------------------------------------------------
+
+LRESULT CALLBACK Win32WindowView::pictureProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* b = reinterpret_cast<Bound*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (msg == WM_PAINT && b) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    if (const std::optional<Raster> picture = decodePicture(b->control->picture())) {
+      const BITMAPINFO info = topDownInfo(picture->width(), picture->height());
+      SetDIBitsToDevice(
+          dc, 0, 0, static_cast<DWORD>(picture->width()), static_cast<DWORD>(picture->height()), 0,
+          0, 0, static_cast<UINT>(picture->height()), picture->data(), &info, DIB_RGB_COLORS);
+    }
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// --- canvases ------------------------------------------------------------------------
+
+LRESULT CALLBACK Win32WindowView::canvasProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* b = reinterpret_cast<Bound*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!b || !b->view->hwnd_) return DefWindowProcW(hwnd, msg, wp, lp);
+  return b->view->onCanvasMessage(*b, msg, wp, lp);
+}
+
+LRESULT Win32WindowView::onCanvasMessage(Bound& b, UINT msg, WPARAM wp, LPARAM lp) {
+  Control& c = *b.control;
+  const ControlHandlers& on = c.on;
+  const int x = GET_X_LPARAM(lp);
+  const int y = GET_Y_LPARAM(lp);
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers every pixel
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(b.hwnd, &ps);
+      c.canvas()->withShown([&](const Raster& image) { paintRaster(dc, ps.rcPaint, image); });
+      EndPaint(b.hwnd, &ps);
+      return 0;
+    }
+    case WM_SETCURSOR:
+      if (LOWORD(lp) == HTCLIENT) {
+        SetCursor(b.cursor ? b.cursor : LoadCursorW(nullptr, IDC_ARROW));
+        return TRUE;
+      }
+      break;
+    case WM_LBUTTONDOWN:
+      SetCapture(b.hwnd);
+      if (on.keyDown) SetFocus(b.hwnd);
+      if (on.leftPress) on.leftPress(x, y);
+      input();
+      return 0;
+    case WM_LBUTTONUP:
+      if (GetCapture() == b.hwnd) ReleaseCapture();
+      if (on.leftRelease) on.leftRelease(x, y);
+      input();
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      SetCapture(b.hwnd);
+      if (on.doubleClick)
+        on.doubleClick(x, y);
+      else if (on.leftPress)
+        on.leftPress(x, y);  // a canvas without double-clicks sees a press
+      input();
+      return 0;
+    case WM_RBUTTONDOWN:
+      if (on.rightPress) on.rightPress(x, y);
+      input();
+      return 0;
+    case WM_MOUSEMOVE:
+      if (on.mouseMove) on.mouseMove(x, y);
+      input();
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (!on.wheel) break;  // the parent may want it
+      on.wheel(GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA);
+      input();
+      return 0;
+    case WM_GETDLGCODE:
+      return on.keyDown ? DLGC_WANTALLKEYS | DLGC_WANTARROWS : 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (!on.keyDown) break;
+      on.keyDown(virtualKeyOf(wp), currentModifiers());
+      input();
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(b.hwnd, msg, wp, lp);
+}
+
+}  // namespace qirvo

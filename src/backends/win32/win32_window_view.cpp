@@ -1,0 +1,345 @@
+#include "backends/win32/win32_window_view.h"
+
+#include <commctrl.h>
+
+#include "backends/win32/win32_cursors.h"
+#include "backends/win32/win32_text.h"
+
+namespace qirvo {
+
+namespace {
+
+constexpr wchar_t kFrameClass[] = L"QirvoWindow";
+constexpr wchar_t kCanvasClass[] = L"QirvoCanvas";
+constexpr wchar_t kPictureClass[] = L"QirvoPicture";
+constexpr int kFirstControlId = 100;
+// A drop-down's window includes its list; the layout gives only the closed height.
+constexpr int kDropDownListHeight = 200;
+
+bool cursorIsOver(HWND hwnd) {
+  POINT p{};
+  return GetCapture() == hwnd || (GetCursorPos(&p) && WindowFromPoint(p) == hwnd);
+}
+
+}  // namespace
+
+void registerViewClasses(HINSTANCE instance) {
+  WNDCLASSEXW frame{};
+  frame.cbSize = sizeof frame;
+  frame.lpfnWndProc = Win32WindowView::frameProc;
+  frame.hInstance = instance;
+  frame.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  frame.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  frame.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  frame.hIconSm = frame.hIcon;
+  frame.lpszClassName = kFrameClass;
+  RegisterClassExW(&frame);
+
+  WNDCLASSEXW canvas{};
+  canvas.cbSize = sizeof canvas;
+  canvas.style = CS_DBLCLKS;
+  canvas.lpfnWndProc = Win32WindowView::canvasProc;
+  canvas.hInstance = instance;
+  canvas.lpszClassName = kCanvasClass;
+  RegisterClassExW(&canvas);
+
+  WNDCLASSEXW picture{};
+  picture.cbSize = sizeof picture;
+  picture.lpfnWndProc = Win32WindowView::pictureProc;
+  picture.hInstance = instance;
+  picture.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  picture.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  picture.lpszClassName = kPictureClass;
+  RegisterClassExW(&picture);
+}
+
+Win32WindowView::Win32WindowView(Window& model, const ViewServices& services)
+    : model_(model), services_(services) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  RECT outer{0, 0, model.clientWidth(), model.clientHeight()};
+  if (model.style() == WindowStyle::FixedDialog) {
+    style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+  } else {
+    style = WS_POPUP | WS_CLIPCHILDREN;
+    exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  }
+  hwnd_ = CreateWindowExW(exStyle, kFrameClass, wideOf(model.title()).c_str(), style, CW_USEDEFAULT,
+                          CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
+                          nullptr, nullptr, instance, this);
+
+  if (model.style() == WindowStyle::FixedDialog) fitClientArea();
+
+  // Pointers to the records go into the child windows: no reallocation after this.
+  bound_.reserve(model.controls().size());
+  int id = kFirstControlId;
+  for (const auto& c : model.controls()) {
+    HWND parent = hwnd_;
+    if (!c->parentName().empty())
+      for (auto& b : bound_)
+        if (b.control->name() == c->parentName()) parent = b.hwnd;
+    bound_.push_back({this, c.get()});
+    Bound& b = bound_.back();
+    b.hwnd = build(b, parent, id++);
+    // Children are stacked below their elder siblings by default; the models stack them
+    // the other way round.
+    SetWindowPos(b.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  sync();
+}
+
+Win32WindowView::~Win32WindowView() {
+  destroy();
+}
+
+void Win32WindowView::destroy() {
+  if (!hwnd_) return;
+  HWND dying = hwnd_;
+  hwnd_ = nullptr;
+  // Messages that destruction still sends find no view behind the windows.
+  SetWindowLongPtrW(dying, GWLP_USERDATA, 0);
+  for (Bound& b : bound_)
+    if (b.control->kind() == ControlKind::Canvas || b.control->kind() == ControlKind::PictureBox)
+      SetWindowLongPtrW(b.hwnd, GWLP_USERDATA, 0);
+  if (GetCapture() && IsChild(dying, GetCapture())) ReleaseCapture();
+  DestroyWindow(dying);
+}
+
+HWND Win32WindowView::build(Bound& b, HWND parent, int id) {
+  const Control& c = *b.control;
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const Rect g = c.geometry();
+  const std::wstring text = wideOf(c.text());
+  const DWORD child = WS_CHILD | WS_CLIPSIBLINGS;
+  const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
+  HWND h = nullptr;
+  switch (c.kind()) {
+    case ControlKind::Button:
+      h = CreateWindowExW(0, WC_BUTTONW, text.c_str(), child | WS_TABSTOP | BS_PUSHBUTTON, g.left,
+                          g.top, g.width(), g.height(), parent, menu, instance, nullptr);
+      break;
+    case ControlKind::Label:
+    case ControlKind::TransparentLabel:  // drawn opaque until the magnifier comes
+      h = CreateWindowExW(0, WC_STATICW, text.c_str(),
+                          child | SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, g.left, g.top, g.width(),
+                          g.height(), parent, menu, instance, nullptr);
+      break;
+    case ControlKind::EditBox:
+      h = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, text.c_str(),
+                          child | WS_TABSTOP | ES_AUTOHSCROLL, g.left, g.top, g.width(), g.height(),
+                          parent, menu, instance, nullptr);
+      break;
+    case ControlKind::ComboList:
+    case ControlKind::ComboEditable: {
+      const DWORD kind =
+          c.kind() == ControlKind::ComboList ? CBS_DROPDOWNLIST : CBS_DROPDOWN | CBS_AUTOHSCROLL;
+      h = CreateWindowExW(0, WC_COMBOBOXW, L"", child | WS_TABSTOP | WS_VSCROLL | kind, g.left,
+                          g.top, g.width(), g.height() + kDropDownListHeight, parent, menu,
+                          instance, nullptr);
+      for (const std::string& item : c.items())
+        SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideOf(item).c_str()));
+      break;
+    }
+    case ControlKind::CheckBox:
+      h = CreateWindowExW(0, WC_BUTTONW, text.c_str(), child | WS_TABSTOP | BS_AUTOCHECKBOX, g.left,
+                          g.top, g.width(), g.height(), parent, menu, instance, nullptr);
+      break;
+    case ControlKind::ColourPicker:
+      h = CreateWindowExW(0, WC_BUTTONW, L"", child | WS_TABSTOP | BS_OWNERDRAW, g.left, g.top,
+                          g.width(), g.height(), parent, menu, instance, nullptr);
+      break;
+    case ControlKind::PictureBox:
+      h = CreateWindowExW(0, kPictureClass, L"",
+                          child | (c.border() == BorderStyle::ThinLine ? WS_BORDER : 0), g.left,
+                          g.top, g.width(), g.height(), parent, menu, instance, nullptr);
+      break;
+    case ControlKind::Canvas:
+      h = CreateWindowExW(0, kCanvasClass, L"", child | WS_CLIPCHILDREN, g.left, g.top, g.width(),
+                          g.height(), parent, menu, instance, nullptr);
+      break;
+    case ControlKind::HtmlView:
+    case ControlKind::Timer:
+      // Stand in for the web view and the magnifier's timer until they come; never shown.
+      h = CreateWindowExW(0, WC_STATICW, L"", child, g.left, g.top, g.width(), g.height(), parent,
+                          menu, instance, nullptr);
+      break;
+  }
+  SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&b));
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(services_.font), FALSE);
+  if (c.kind() == ControlKind::ComboList || c.kind() == ControlKind::ComboEditable)
+    SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), g.height() - 6);
+  return h;
+}
+
+Win32WindowView::Bound* Win32WindowView::boundOfId(int id) {
+  const int index = id - kFirstControlId;
+  if (index < 0 || index >= static_cast<int>(bound_.size())) return nullptr;
+  return &bound_[static_cast<std::size_t>(index)];
+}
+
+void Win32WindowView::applyCanvasSize(Bound& b) {
+  const Rect g = b.control->geometry();  // a canvas's size comes from its picture model
+  if (g == b.shown) return;
+  const bool resized = g.width() != b.shown.width() || g.height() != b.shown.height();
+  b.shown = g;
+  SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  if (resized) InvalidateRect(b.hwnd, nullptr, FALSE);
+}
+
+void Win32WindowView::apply(Bound& b) {
+  Control& c = *b.control;
+  const Rect g = c.geometry();
+  switch (c.kind()) {
+    case ControlKind::Canvas: {
+      applyCanvasSize(b);
+      const HCURSOR cursor = cursorFor(c.pointer());
+      if (cursor != b.cursor) {
+        b.cursor = cursor;
+        if (cursorIsOver(b.hwnd)) SetCursor(cursor);
+      }
+      return;  // shown or hidden by hideCoveredCanvases
+    }
+    case ControlKind::ComboList:
+    case ControlKind::ComboEditable: {
+      SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height() + kDropDownListHeight,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      const int index = c.currentIndex();
+      if (index >= 0 && SendMessageW(b.hwnd, CB_GETCURSEL, 0, 0) != index)
+        SendMessageW(b.hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+      if (c.kind() == ControlKind::ComboEditable && windowTextOf(b.hwnd) != c.text())
+        SetWindowTextW(b.hwnd, wideOf(c.text()).c_str());
+      break;
+    }
+    case ControlKind::CheckBox:
+      SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      if (windowTextOf(b.hwnd) != c.text()) SetWindowTextW(b.hwnd, wideOf(c.text()).c_str());
+      SendMessageW(b.hwnd, BM_SETCHECK, c.checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+      break;
+    case ControlKind::ColourPicker:
+    case ControlKind::PictureBox:
+      SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      InvalidateRect(b.hwnd, nullptr, TRUE);
+      break;
+    case ControlKind::HtmlView:
+    case ControlKind::Timer:
+      ShowWindow(b.hwnd, SW_HIDE);
+      return;
+    case ControlKind::Button:
+    case ControlKind::Label:
+    case ControlKind::TransparentLabel:
+    case ControlKind::EditBox:
+      SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      // Setting the same text again would move an edit box's caret to the start.
+      if (windowTextOf(b.hwnd) != c.text()) SetWindowTextW(b.hwnd, wideOf(c.text()).c_str());
+      break;
+  }
+  ShowWindow(b.hwnd, c.visible() ? SW_SHOWNA : SW_HIDE);
+}
+
+void Win32WindowView::sync() {
+  if (!hwnd_) return;
+  for (Bound& b : bound_) {
+    const std::uint64_t v = b.control->version();
+    if (v != b.seen) {
+      b.seen = v;
+      apply(b);
+    }
+  }
+  hideCoveredCanvases();
+  for (Bound& b : bound_) {
+    if (b.control->kind() != ControlKind::Canvas) continue;
+    applyCanvasSize(b);
+    const Rect dirty = b.control->canvas()->takeDirty();
+    if (dirty.isEmpty()) continue;
+    const RECT r{dirty.left, dirty.top, dirty.right, dirty.bottom};
+    InvalidateRect(b.hwnd, &r, FALSE);
+  }
+}
+
+void Win32WindowView::hideCoveredCanvases() {
+  // A canvas wholly under a later, shown sibling canvas would be painted for nothing; the
+  // capture window's clean snapshot lies under the full-screen overlay that way. The model
+  // keeps it visible; only the native window rests until it can be seen.
+  for (std::size_t i = 0; i < bound_.size(); ++i) {
+    Bound& below = bound_[i];
+    if (below.control->kind() != ControlKind::Canvas) continue;
+    const Rect area = below.control->geometry();
+    bool covered = false;
+    for (std::size_t j = i + 1; j < bound_.size() && !covered; ++j) {
+      const Control& above = *bound_[j].control;
+      covered = above.kind() == ControlKind::Canvas && above.visible() &&
+                above.parentName() == below.control->parentName() &&
+                above.geometry().intersected(area) == area && !area.isEmpty();
+    }
+    const bool shown = below.control->visible() && !covered;
+    if (((GetWindowLongW(below.hwnd, GWL_STYLE) & WS_VISIBLE) != 0) != shown)
+      ShowWindow(below.hwnd, shown ? SW_SHOWNA : SW_HIDE);
+  }
+}
+
+void Win32WindowView::fitClientArea() {
+  RECT client{};
+  RECT outer{};
+  GetClientRect(hwnd_, &client);
+  GetWindowRect(hwnd_, &outer);
+  const int dw = model_.clientWidth() - (client.right - client.left);
+  const int dh = model_.clientHeight() - (client.bottom - client.top);
+  if (dw == 0 && dh == 0) return;
+  SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left + dw, outer.bottom - outer.top + dh,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32WindowView::placeForShow() {
+  if (model_.style() == WindowStyle::FixedDialog) {
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT outer{};
+    GetWindowRect(hwnd_, &outer);
+    const int w = outer.right - outer.left;
+    const int h = outer.bottom - outer.top;
+    SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - w) / 2,
+                 work.top + (work.bottom - work.top - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    const Rect r = model_.clientRect();
+    SetWindowPos(hwnd_, HWND_TOPMOST, r.left, r.top, r.width(), r.height(), SWP_NOACTIVATE);
+  }
+}
+
+void Win32WindowView::show() {
+  sync();
+  placeForShow();
+  ShowWindow(hwnd_, SW_SHOW);
+  SetForegroundWindow(hwnd_);
+  UpdateWindow(hwnd_);
+  takeKeyboard();
+}
+
+void Win32WindowView::bringToFront() {
+  if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+  ShowWindow(hwnd_, SW_SHOW);
+  if (model_.style() == WindowStyle::BorderlessTopmost)
+    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(hwnd_);
+  takeKeyboard();
+}
+
+Win32WindowView::Bound* Win32WindowView::keyTarget() {
+  for (auto it = bound_.rbegin(); it != bound_.rend(); ++it)
+    if (it->control->kind() == ControlKind::Canvas && it->control->on.keyDown &&
+        it->control->visible())
+      return &*it;
+  return nullptr;
+}
+
+void Win32WindowView::takeKeyboard() {
+  if (Bound* target = keyTarget()) SetFocus(target->hwnd);
+}
+
+}  // namespace qirvo

@@ -1,0 +1,81 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "toolkit/window.h"
+
+namespace qirvo {
+
+// What a view needs from the platform: the font of every control, what to run after each
+// input (push model changes to the screen at once) and what a close from the frame does.
+struct ViewServices {
+  HFONT font = nullptr;
+  std::function<void()> afterInput;
+  std::function<void(Window&)> closeRequested;
+};
+
+// The native face of one Window model: a top-level window with a child window for every
+// control, created in layout order; later controls lie above earlier ones, as the models
+// expect. sync() pulls whatever the models changed; user edits go into the models before a
+// handler runs.
+class Win32WindowView {
+ public:
+  Win32WindowView(Window& model, const ViewServices& services);
+  ~Win32WindowView();
+  Win32WindowView(const Win32WindowView&) = delete;
+  Win32WindowView& operator=(const Win32WindowView&) = delete;
+
+  Window& model() { return model_; }
+  HWND hwnd() const { return hwnd_; }
+  void sync();
+  void show();
+  void bringToFront();
+  // Destroys the native windows; the object itself may still be on the call stack.
+  void destroy();
+
+  // Window procedures of the frame and of the program's own control classes.
+  static LRESULT CALLBACK frameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT CALLBACK canvasProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT CALLBACK pictureProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+ private:
+  struct Bound {
+    Win32WindowView* view = nullptr;
+    Control* control = nullptr;
+    HWND hwnd = nullptr;
+    std::uint64_t seen = 0;
+    Rect shown{0, 0, -1, -1};  // where the canvas window lies now
+    HCURSOR cursor = nullptr;
+  };
+
+  HWND build(Bound& b, HWND parent, int id);
+  void apply(Bound& b);
+  void applyCanvasSize(Bound& b);
+  void hideCoveredCanvases();
+  void placeForShow();
+  // Sizes the frame so that the client area is the model's, whatever the frame's metrics
+  // at the window's DPI.
+  void fitClientArea();
+  void takeKeyboard();
+  Bound* keyTarget();
+  Bound* boundOfId(int id);
+  LRESULT onFrameMessage(UINT msg, WPARAM wp, LPARAM lp);
+  void onCommand(Bound& b, int code);
+  void chooseColour(Bound& b);
+  void drawColourButton(Bound& b, const DRAWITEMSTRUCT& item);
+  LRESULT onCanvasMessage(Bound& b, UINT msg, WPARAM wp, LPARAM lp);
+  void input() { services_.afterInput(); }
+
+  Window& model_;
+  ViewServices services_;
+  HWND hwnd_ = nullptr;
+  std::vector<Bound> bound_;
+};
+
+// Registers the window classes above; once per process.
+void registerViewClasses(HINSTANCE instance);
+
+}  // namespace qirvo

@@ -1,0 +1,76 @@
+"""A private Wine prefix for the Windows program: made once, set up as the Windows tests
+need it, and its wineserver ended by the prefix it serves (never by name).
+
+    python3 wine.py prepare PREFIX   makes and sets up PREFIX unless it is ready
+    python3 wine.py stop PREFIX      ends the wineserver of PREFIX
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+
+WINE = os.environ.get("QIRVO_WINE", "/usr/lib/wine/wine64")
+WINESERVER = "/usr/lib/wine/wineserver64" if os.path.exists(
+    "/usr/lib/wine/wineserver64") else "wineserver"
+
+# Without a window manager every hide of a top-level window blocks for about 2 s unless
+# Wine manages its own windows; Chinese shows as boxes until the Windows UI fonts map onto
+# a font that has it.
+SETTINGS = r"""REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"SimSun"="WenQuanYi Micro Hei"
+"Microsoft YaHei"="WenQuanYi Micro Hei"
+"Microsoft YaHei UI"="WenQuanYi Micro Hei"
+"""
+
+
+def environment(prefix, base=None):
+    env = dict(base if base is not None else os.environ)
+    env["WINEPREFIX"] = prefix
+    env["WINEDEBUG"] = "-all"
+    # No installer dialogs for .NET and the HTML engine.
+    env["WINEDLLOVERRIDES"] = "mscoree,mshtml="
+    return env
+
+
+def prepare(prefix):
+    ready = os.path.join(prefix, ".qirvo-ready")
+    if os.path.exists(ready):
+        return
+    os.makedirs(prefix, exist_ok=True)
+    env = environment(prefix)
+    env.pop("DISPLAY", None)
+    subprocess.run([WINE, "wineboot", "-i"], env=env, check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=300)
+    settings = os.path.join(prefix, "qirvo-settings.reg")
+    with open(settings, "w") as f:
+        f.write(SETTINGS)
+    subprocess.run([WINE, "regedit", "/S", "Z:" + settings.replace("/", "\\")], env=env,
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    # Caption buttons need marlett, which a prefix does not get by itself.
+    fonts = os.path.join(prefix, "drive_c", "windows", "Fonts")
+    os.makedirs(fonts, exist_ok=True)
+    for source in ("/usr/share/wine/fonts/marlett.ttf", "/usr/share/fonts/wine/marlett.ttf"):
+        if os.path.exists(source):
+            shutil.copy(source, fonts)
+            break
+    stop(prefix)  # writes the registry out
+    open(ready, "w").close()
+
+
+def stop(prefix):
+    subprocess.run([WINESERVER, "-k"], env=environment(prefix), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60)
+    subprocess.run([WINESERVER, "-w"], env=environment(prefix), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3 or sys.argv[1] not in ("prepare", "stop"):
+        sys.exit(__doc__)
+    {"prepare": prepare, "stop": stop}[sys.argv[1]](os.path.abspath(sys.argv[2]))
