@@ -32,6 +32,19 @@ def read_bmp(path):
     return width, height, pixels
 
 
+def write_bmp(path, width, height, pixel):
+    stride = (24 * width + 31) // 32 * 4
+    data = bytearray(b"BM" + struct.pack("<IHHI", 54 + stride * height, 0, 0, 54))
+    data += struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, stride * height, 0, 0, 0, 0)
+    for y in range(height - 1, -1, -1):
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            data += bytes((b, g, r))
+        data += b"\0" * (stride - 3 * width)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def matches(p, key, threshold=1.0):
     for pv, kv in zip(p, key):
         if pv == 0 and kv == 0:
@@ -104,6 +117,19 @@ def test_key_a_colour_and_save_both_pictures():
         check((w, h) == (150, 140), f"captured picture is {w}x{h}")
         for (cx, cy), got in px.items():
             check(got == bands(L + cx, T + cy), f"captured pixel ({cx},{cy}) is {got}")
+
+        # The command line keys the selection's 50 x 40 pixels, cut from the saved capture,
+        # into the very bytes the window saved; and finds the selection on the screen.
+        write_bmp(os.path.join(s.tmp, "selection.bmp"), R - L, B - T, lambda cx, cy: px[(cx, cy)])
+        cli = s.run([program, "key", os.path.join(s.tmp, "selection.bmp"),
+                     os.path.join(s.tmp, "cli.bmp"), "--at", "10,10", "--remove-background"])
+        check(cli.returncode == 0, f"qirvo key failed: {cli.stderr}")
+        window_bytes = open(os.path.join(s.tmp, "t.bmp"), "rb").read()
+        check(open(os.path.join(s.tmp, "cli.bmp"), "rb").read() == window_bytes,
+              "qirvo key differs from the window's transparent picture")
+        found = s.run([program, "find", os.path.join(s.tmp, "selection.bmp"), "--screen"])
+        check(f"{L} {T}" in found.stdout.decode().splitlines(),
+              f"find --screen gave {found.stdout!r}")
 
 
 if __name__ == "__main__":
