@@ -47,7 +47,14 @@ std::optional<Raster> readPicture(const std::string& path, Failure& failure) {
     failure.message = path + ": too large for a picture";
     return std::nullopt;
   }
-  const PictureBytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  PictureBytes bytes;
+  if (!ec) {
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+  } else {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   if (in.bad()) {
     failure.message = "cannot read " + path;
     return std::nullopt;
