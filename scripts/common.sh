@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libxcb1-dev libxcb-shm0-dev libx11-dev libgl-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool wmctrl openbox x11-utils imagemagick fonts-wqy-microhei
+  desktop-file-utils appstream dpkg-dev
 )
 
 as_root() {
