@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config python3
   qt6-base-dev libxcb1-dev libxcb-shm0-dev libx11-dev libgl-dev
   libgtest-dev libbenchmark-dev
-  xvfb xdotool wmctrl openbox x11-utils imagemagick fonts-wqy-microhei
+  xvfb xdotool wmctrl openbox x11-utils imagemagick fonts-wqy-microhei xclip
   desktop-file-utils appstream dpkg-dev
 )
 

@@ -24,44 +24,116 @@ fs::path temporaryBeside(const fs::path& target) {
                   static_cast<unsigned long long>(random()), counter.fetch_add(1));
     fs::path candidate = target.parent_path() / name;
     std::error_code ec;
-    if (!fs::exists(candidate, ec) && !ec) return candidate;
+    if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
   }
   return {};
 }
 
-bool writeAll(const fs::path& path, std::span<const std::uint8_t> bytes) {
+// The file a chain of symbolic links ends at, which need not exist yet; empty for a chain
+// that loops or cannot be read. Links to links are followed one hop at a time, so a
+// dangling link still names the file that writing through it creates.
+fs::path throughLinks(const fs::path& target) {
+  constexpr int kMaxHops = 40;  // as the system's own limit on nested links
+  fs::path p = target;
+  for (int hop = 0; hop < kMaxHops; ++hop) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
+    const fs::path next = fs::read_symlink(p, ec);
+    if (ec) return {};
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return {};
+}
+
+enum class TemporaryWrite { Written, NotCreated, Failed };
+
+TemporaryWrite writeNew(const fs::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+  if (!out) return TemporaryWrite::NotCreated;
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   out.close();
-  return static_cast<bool>(out);
+  return out ? TemporaryWrite::Written : TemporaryWrite::Failed;
+}
+
+// Rewrites an existing file through its own open handle. Not atomic, so it is the last
+// resort: it keeps the old bytes until the first write and cuts the length only after
+// every byte is in.
+bool writeInPlace(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  {
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return false;
+  }
+  std::error_code ec;
+  fs::resize_file(path, bytes.size(), ec);
+  return !ec;
+}
+
+bool hasOwnerWrite(const fs::file_status& s) {
+  return (s.permissions() & fs::perms::owner_write) != fs::perms::none;
 }
 
 }  // namespace
 
-bool replaceFile(const fs::path& target, std::span<const std::uint8_t> bytes) {
+WriteOutcome replaceFile(const fs::path& target, std::span<const std::uint8_t> bytes,
+                         ExistingTarget existing) {
   std::error_code ec;
-  const fs::file_status old = fs::status(target, ec);
+  if (existing == ExistingTarget::Keep) {
+    const fs::file_status at = fs::symlink_status(target, ec);
+    // A folder is no file to ask about: writing there fails below.
+    if (fs::exists(at) && !fs::is_directory(at)) return WriteOutcome::TargetExists;
+  }
+  const fs::path real = throughLinks(target);
+  if (real.empty()) return WriteOutcome::Failed;
+  const fs::file_status old = fs::symlink_status(real, ec);
   const bool replacing = fs::is_regular_file(old);
+  // Directories, pipes and devices are no pictures to replace; a pipe would also block.
+  if (fs::exists(old) && !replacing) return WriteOutcome::Failed;
   // Truncating such a file would be refused too; a rename would quietly get round that.
-  if (replacing && (old.permissions() & fs::perms::owner_write) == fs::perms::none) return false;
-  if (fs::is_directory(old)) return false;
+  if (replacing && !hasOwnerWrite(old)) return WriteOutcome::Failed;
 
-  const fs::path temporary = temporaryBeside(target);
-  if (temporary.empty()) return false;
-  if (!writeAll(temporary, bytes)) {
-    fs::remove(temporary, ec);
-    return false;
+  const fs::path temporary = temporaryBeside(real);
+  const TemporaryWrite written =
+      temporary.empty() ? TemporaryWrite::NotCreated : writeNew(temporary, bytes);
+  if (written == TemporaryWrite::NotCreated) {
+    // The directory takes no new file (read-only, full of entries), yet the file itself
+    // may be writable, as its owner meant it to be.
+    if (replacing && writeInPlace(real, bytes)) return WriteOutcome::Written;
+    return WriteOutcome::Failed;
   }
-  if (replacing) fs::permissions(temporary, old.permissions(), ec);
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    std::error_code ignored;
+  std::error_code ignored;
+  if (written == TemporaryWrite::Failed) {
     fs::remove(temporary, ignored);
-    return false;
+    return WriteOutcome::Failed;
   }
-  return true;
+
+  if (replacing) {
+    fs::permissions(temporary, old.permissions(), ignored);
+  } else if (existing == ExistingTarget::Keep) {
+    // A hard link takes the name only while it is free, so a file that turned up since the
+    // caller looked is never replaced unasked.
+    fs::create_hard_link(temporary, real, ec);
+    if (!ec || ec == std::errc::file_exists) {
+      fs::remove(temporary, ignored);
+      return ec ? WriteOutcome::TargetExists : WriteOutcome::Written;
+    }
+    // A file system without hard links: a last look, then the rename below.
+    if (fs::exists(fs::symlink_status(real, ignored))) {
+      fs::remove(temporary, ignored);
+      return WriteOutcome::TargetExists;
+    }
+  }
+  fs::rename(temporary, real, ec);
+  if (!ec) return WriteOutcome::Written;
+  fs::remove(temporary, ignored);
+  // A directory may let us create files yet not replace one (a sticky directory and a file
+  // of another owner); the file itself may still be writable.
+  if (replacing && writeInPlace(real, bytes)) return WriteOutcome::Written;
+  return WriteOutcome::Failed;
 }
 
 }  // namespace qirvo

@@ -7,6 +7,7 @@
 
 #include "files/list_directory.h"
 #include "files/picture_folder.h"
+#include "files/picture_name.h"
 #include "files/replace_file.h"
 #include "files/utf8_path.h"
 #include "state/app_context.h"
@@ -35,8 +36,7 @@ std::string savedElsewhereText(SavedPicture which, const std::string& fileName,
          "已经成功保存到 " + utf8FromPath(folder) + " 目录下";
 }
 
-// runDirectory, one separator and the file name, joined as text: a name that begins with
-// a separator still lands below the program's directory.
+// runDirectory, one separator and the file name, which holds no separator of its own.
 std::filesystem::path targetPath(const std::filesystem::path& runDirectory,
                                  const std::string& fileName) {
   std::filesystem::path target = runDirectory;
@@ -62,24 +62,50 @@ void savePictureFile(AppContext& app, SavedPicture which) {
     platform.messageBox("请输入图片名", MessageButtons::Ok);
     return;
   }
+  if (checkPictureName(name) != PictureNameCheck::Allowed) {
+    platform.messageBox(refusedNameMessage(), MessageButtons::Ok);
+    return;
+  }
   const std::string fileName = name + ".bmp";
   const PictureFolder folder = pictureFolder(state.runDirectory);
-  bool exists = false;
-  for (const std::string& entry : listDirectory(platform, folder.path, "*.*")) {
-    if (entry == fileName) {
-      exists = true;
-      break;
-    }
-  }
-  if (exists && platform.messageBox("图片文件已经存在,是否覆盖?", MessageButtons::YesNo) !=
-                    MessageAnswer::Yes)
-    return;
+  auto askOverwrite = [&platform] {
+    return platform.messageBox("图片文件已经存在,是否覆盖?", MessageButtons::YesNo) ==
+           MessageAnswer::Yes;
+  };
 
   bool written = false;
   try {
-    const PictureBytes bytes =
-        which == SavedPicture::Captured ? state.capturedPicture : w.canvas("画板3").getPicture();
-    written = replaceFile(targetPath(folder.path, fileName), bytes);
+    const std::filesystem::path target = targetPath(folder.path, fileName);
+    bool exists = false;
+    for (const std::string& entry : listDirectory(platform, folder.path, "*.*")) {
+      if (entry == fileName) {
+        exists = true;
+        break;
+      }
+    }
+    // The listing shows what the folder held a moment ago, under the system's spelling of
+    // names; the target itself has the last word (a dangling link counts as a file, a
+    // folder is left to fail the write as before).
+    if (!exists) {
+      std::error_code ec;
+      const auto found = std::filesystem::symlink_status(target, ec);
+      exists = std::filesystem::exists(found) && !std::filesystem::is_directory(found);
+    }
+    if (exists && !askOverwrite()) return;
+
+    ExistingTarget mode = exists ? ExistingTarget::Replace : ExistingTarget::Keep;
+    for (;;) {
+      const PictureBytes bytes =
+          which == SavedPicture::Captured ? state.capturedPicture : w.canvas("画板3").getPicture();
+      const WriteOutcome outcome = replaceFile(target, bytes, mode);
+      if (outcome != WriteOutcome::TargetExists) {
+        written = outcome == WriteOutcome::Written;
+        break;
+      }
+      // Another program made the file since we looked.
+      if (!askOverwrite()) return;
+      mode = ExistingTarget::Replace;
+    }
   } catch (const std::exception&) {
     written = false;  // a name the platform cannot even represent as a path
   }

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "files/picture_name.h"
 #include "scenario_fixture.h"
 
 namespace qirvo {
@@ -94,13 +95,21 @@ TEST_F(Keying, CaptureKeyCleanTouchUpFeedBackKeyAgainAndSave) {
   EXPECT_EQ(sim.messages()[3].text, "图片文件已经存在,是否覆盖?");
   EXPECT_EQ(sim.messages()[4].text, "logo.bmp 透明图片文件已经成功保存程序所在的目录下");
 
-  // A write that cannot happen is reported, not shown as saved.
-  control("编辑框_图片名称").setText("nosuch/logo");
+  // A write that cannot happen is reported, not shown as saved: a name longer than the
+  // system takes.
+  const std::string tooLong(300, 'n');
+  control("编辑框_图片名称").setText(tooLong);
   control("按钮_保存图片1").on.clicked();
   ASSERT_EQ(sim.messages().size(), 6u);
-  EXPECT_TRUE(sim.messages()[5].text.starts_with("nosuch/logo.bmp 保存失败"))
+  EXPECT_TRUE(sim.messages()[5].text.starts_with(tooLong + ".bmp 保存失败"))
       << sim.messages()[5].text;
-  EXPECT_FALSE(fs::exists(dir / "nosuch"));
+
+  // A name that would reach out of the program's folder is refused, nothing is written.
+  control("编辑框_图片名称").setText("../logo");
+  control("按钮_保存图片1").on.clicked();
+  ASSERT_EQ(sim.messages().size(), 7u);
+  EXPECT_EQ(sim.messages()[6].text, refusedNameMessage());
+  EXPECT_FALSE(fs::exists(dir.parent_path() / "logo.bmp"));
 }
 
 }  // namespace

@@ -12,18 +12,20 @@
 
 #include "app/app.h"
 #include "backends/sim/sim_platform.h"
+#include "files/picture_name.h"
 
 namespace qirvo {
 namespace {
 
 namespace fs = std::filesystem;
 
-enum class Content { Absent, Old, Captured, Canvas };
+enum class Content { Absent, Old, Captured, Canvas, LinkToCaptured };
 
 const std::string kOld = "an older and much longer file that a new picture must replace whole";
 const std::string kFailed = "<failed>";  // stands for "<name>.bmp 保存失败..."
 const std::string kQuestion = "图片文件已经存在,是否覆盖?";
 const std::string kSaved = "logo.bmp 图片文件已经成功保存程序所在的目录下";
+const std::string kRefused = refusedNameMessage();
 
 struct Case {
   const char* what;
@@ -31,7 +33,8 @@ struct Case {
   bool captured;
   bool transparentMade;
   std::string typed;
-  std::vector<std::string> oldFiles;  // hold kOld; a name ending in "/" is a directory
+  // Hold kOld; a name ending in "/" is a directory, "name->target" a symbolic link.
+  std::vector<std::string> oldFiles;
   std::vector<MessageAnswer> answers;
   std::vector<std::string> messages;
   std::map<std::string, Content> expected;
@@ -58,7 +61,9 @@ void run(const Case& c) {
   w.canvas("画板3").drawPoint(5, 5, kWhite);
   w.control("编辑框_图片名称").setText(c.typed);
   for (const std::string& name : c.oldFiles) {
-    if (name.ends_with("/")) {
+    if (const auto arrow = name.find("->"); arrow != std::string::npos) {
+      fs::create_symlink(name.substr(arrow + 2), dir / name.substr(0, arrow));
+    } else if (name.ends_with("/")) {
       fs::create_directories(dir / name);
     } else {
       fs::create_directories((dir / name).parent_path());
@@ -89,6 +94,9 @@ void run(const Case& c) {
       case Content::Old:
         EXPECT_EQ(contentOf(p), kOld) << name;
         break;
+      case Content::LinkToCaptured:
+        EXPECT_TRUE(fs::is_symlink(p)) << name;
+        [[fallthrough]];
       case Content::Captured:
         EXPECT_EQ(contentOf(p),
                   std::string(state.capturedPicture.begin(), state.capturedPicture.end()))
@@ -187,24 +195,69 @@ TEST(SavePictureFile, Branches) {
        {},
        {kFailed},
        {}},
-      {"missing sub-directory",
+      {"a folder's name is refused",
        S::Captured,
        true,
        false,
        "missing/logo",
        {},
        {},
-       {kFailed},
+       {kRefused},
        {{"missing/logo.bmp", C::Absent}}},
-      {"a sub-directory's file is not listed",
+      {"a sub-folder's file stays",
        S::Captured,
        true,
        false,
        "sub/logo",
        {"sub/logo.bmp"},
        {},
-       {"sub/logo.bmp 图片文件已经成功保存程序所在的目录下"},
-       {{"sub/logo.bmp", C::Captured}}},
+       {kRefused},
+       {{"sub/logo.bmp", C::Old}}},
+      {"the parent folder is out of reach",
+       S::Captured,
+       true,
+       false,
+       "../logo",
+       {},
+       {},
+       {kRefused},
+       {}},
+      {"a NUL would cut the name short",
+       S::Captured,
+       true,
+       false,
+       std::string("qirvo\0x", 7),
+       {"qirvo", "qirvo.bmp"},
+       {},
+       {kRefused},
+       {{"qirvo", C::Old}, {"qirvo.bmp", C::Old}}},
+      {"a control character",
+       S::Transparent,
+       false,
+       true,
+       "a\tb",
+       {},
+       {},
+       {kRefused},
+       {{"a\tb.bmp", C::Absent}}},
+      {"dots alone name no picture",
+       S::Captured,
+       true,
+       false,
+       "..",
+       {"...bmp"},
+       {},
+       {kRefused},
+       {{"...bmp", C::Old}}},
+      {"a link is written through and stays",
+       S::Captured,
+       true,
+       false,
+       "logo",
+       {"pictures/real.bmp", "logo.bmp->pictures/real.bmp"},
+       {A::Yes},
+       {kQuestion, kSaved},
+       {{"pictures/real.bmp", C::Captured}, {"logo.bmp", C::LinkToCaptured}}},
       {"read-only file stays",
        S::Captured,
        true,
@@ -217,6 +270,39 @@ TEST(SavePictureFile, Branches) {
        true},
   };
   for (const Case& c : cases) run(c);
+}
+
+// Stands for another program that writes the file while the listing runs, after the
+// first entry: the listing may well miss it, the save must not.
+class FileAppearsWhileListing : public SimPlatform {
+ public:
+  bool inputPending() override { return true; }
+  void processPendingEvents() override {
+    if (!appear.empty() && !fs::exists(appear)) std::ofstream(appear, std::ios::binary) << kOld;
+    SimPlatform::processPendingEvents();
+  }
+  fs::path appear;
+};
+
+TEST(SavePictureFile, FileMadeDuringTheListingIsAskedAbout) {
+  FileAppearsWhileListing sim;
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("qirvo-race-" + std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "other.bmp") << "x";
+  App app(sim, dir);
+  app.start();
+  app.state().capturedPicture = encodePicture(Raster(3, 2, makeColour(1, 2, 3)));
+  app.mainWindow().control("编辑框_图片名称").setText("logo");
+  sim.appear = dir / "logo.bmp";
+  sim.answerNext(MessageAnswer::No);
+
+  savePictureFile(app, SavedPicture::Captured);
+
+  ASSERT_EQ(sim.messages().size(), 1u);
+  EXPECT_EQ(sim.messages()[0].text, kQuestion);
+  EXPECT_EQ(contentOf(dir / "logo.bmp"), kOld);
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <cstdio>
@@ -13,6 +15,22 @@
 #include "toolkit/window.h"
 
 namespace qirvo {
+
+namespace {
+
+// Yes stands first, whatever order the desktop's theme gives (GNOME puts No first): the
+// question's default answer is then where the user's eye lands, as on the program's home
+// system.
+class YesFirstStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_DialogButtonLayout) return QDialogButtonBox::WinLayout;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+};
+
+}  // namespace
 
 QtPlatform::QtPlatform() {
   frameTimer_.setInterval(16);
@@ -110,8 +128,11 @@ MessageAnswer QtPlatform::messageBox(const std::string& text, MessageButtons but
     return MessageAnswer::Ok;
   }
   QPushButton* yes = box.addButton("是", QMessageBox::YesRole);
-  box.addButton("否", QMessageBox::NoRole);
+  QPushButton* no = box.addButton("否", QMessageBox::NoRole);
+  static YesFirstStyle* const yesFirst = new YesFirstStyle;  // lives as long as the program
+  if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setStyle(yesFirst);
   box.setDefaultButton(yes);
+  box.setEscapeButton(no);
   box.exec();
   return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
 }

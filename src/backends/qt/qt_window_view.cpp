@@ -20,8 +20,15 @@ namespace qirvo {
 
 namespace {
 
+// Texts cross as UTF-8 with their length, so a NUL inside a typed or pasted text reaches the
+// core, which refuses such a picture name, instead of cutting the text short there.
 QString qs(const std::string& s) {
-  return QString::fromStdString(s);
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string utf8Of(const QString& t) {
+  const QByteArray bytes = t.toUtf8();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 // Picture boxes show art, not pixels to pick: they scale with the rest of the window.
@@ -78,7 +85,7 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
     case ControlKind::EditBox: {
       auto* e = new QLineEdit(parent);
       connect(e, &QLineEdit::textEdited, this,
-              [ctl](const QString& t) { ctl->setText(t.toStdString()); });
+              [ctl](const QString& t) { ctl->setText(utf8Of(t)); });
       return e;
     }
     case ControlKind::ComboList:
@@ -89,7 +96,7 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
       if (box->isEditable()) {
         box->setInsertPolicy(QComboBox::NoInsert);
         connect(box, &QComboBox::editTextChanged, this,
-                [ctl](const QString& t) { ctl->setText(t.toStdString()); });
+                [ctl](const QString& t) { ctl->setText(utf8Of(t)); });
       }
       // Fires for every choice from the list, also of the item already selected.
       connect(box, &QComboBox::activated, this, [ctl, done](int index) {

@@ -1,0 +1,215 @@
+"""Saving under hostile picture names on a real X display: a name that reaches out of the
+program's folder or holds a NUL is refused with nothing written, and the overwrite
+question has 是 first and as its default, also where the desktop puts No first."""
+
+import os
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+from harness import Failure, Session, check, main  # noqa: E402
+from pattern import bands, dimmed  # noqa: E402
+
+BINARY = os.environ["QIRVO_BINARY"]
+PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
+ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
+TITLE = "Lumetra-Qirvo出品"
+BOX = "Qirvo提示"
+OLD = b"an older file that no refused name may touch"
+
+# Places in MainWindow's client area.
+NAME_EDIT = (44 + 40, 105 + 10)
+SAVE_CAPTURED = (106 + 44, 77 + 12)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class Program:
+    """The program copied into a folder of its own, one level below the session's
+    folder, so that "../x" has a parent folder of ours to aim at."""
+
+    def __init__(self, s):
+        self.s = s
+        self.dir = os.path.join(s.tmp, "prog")
+        os.mkdir(self.dir)
+        self.path = os.path.join(self.dir, "qirvo")
+        shutil.copy(BINARY, self.path)
+        s.paint_root(PAINT_ROOT, "bands")
+        s.spawn([self.path])
+        self.wid = s.find_window(TITLE)
+        time.sleep(0.3)
+        self.x, self.y, _, _ = s.window_geometry(self.wid)
+
+    def click(self, place):
+        self.s.xdotool("mousemove", self.x + place[0], self.y + place[1], "click", 1)
+
+    def capture(self):
+        s = self.s
+        L, T, R, B = 100, 120, 150, 160
+        s.xdotool("mousemove", self.x + 150, self.y + 13, "click", 1)
+        s.wait_for(lambda: s.screenshot().pixel(20, 20) == dimmed(bands(20, 20)), 5, "no overlay")
+        s.xdotool("mousemove", L, T, "mousedown", 1)
+        for i in range(1, 5):
+            s.xdotool("mousemove", L + (R - L) * i // 4, T + (B - T) * i // 4)
+        s.xdotool("mouseup", 1)
+        s.xdotool("mousemove", L + 20, T + 20)
+        time.sleep(0.2)
+        s.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+        s.wait_for(lambda: s.screenshot().pixel(20, 20) == bands(20, 20), 5, "overlay stayed")
+
+    def clear_name(self):
+        self.click(NAME_EDIT)
+        self.s.xdotool("key", "ctrl+a", "BackSpace")
+
+    def save(self, artifact=None):
+        """Presses 保存图片 and returns the message box that it opens, with its size."""
+        self.click(SAVE_CAPTURED)
+        box = self.s.find_window(BOX)
+        time.sleep(0.2)  # first paint
+        if ARTIFACTS and artifact:
+            self.s.save_png(os.path.join(ARTIFACTS, artifact))
+        return box, self.s.window_geometry(box)
+
+    def answer(self, box, key="Return"):
+        self.s.xdotool("windowfocus", "--sync", box, "key", key)
+        self.wait_gone(box)
+
+    def wait_gone(self, box):
+        s = self.s
+        s.wait_for(lambda: box not in s.run(["xdotool", "search", "--onlyvisible", "--name",
+                                             f"^{BOX}$"], check_rc=False).stdout.decode().split(),
+                   5, "message box stayed")
+
+
+def test_names_that_leave_the_folder_are_refused():
+    with Session() as s:
+        p = Program(s)
+        p.capture()
+        os.mkdir(os.path.join(p.dir, "sub"))
+        for path in (os.path.join(s.tmp, "x.bmp"), os.path.join(p.dir, "sub", "b.bmp")):
+            with open(path, "wb") as f:
+                f.write(OLD)
+        program_bytes = read(p.path)
+
+        # No text of a box can be read here, but its size tells the messages apart: every
+        # refusal gives the same box, and another message another size.
+        p.clear_name()
+        box, empty_box = p.save()
+        p.answer(box)
+
+        p.clear_name()
+        s.xdotool("type", "../x")
+        box, refused_box = p.save("names_parent.png")
+        p.answer(box)
+        check(refused_box[2:] != empty_box[2:], "the refusal looks like the empty-name message")
+
+        # A NUL can only be pasted: put "qirvo\0x" on the clipboard and press Ctrl+V.
+        clip = os.path.join(s.tmp, "clip")
+        with open(clip, "wb") as f:
+            f.write(b"qirvo\0x")
+        s.spawn(["xclip", "-quiet", "-loops", "1", "-selection", "clipboard", clip], quiet=True)
+        time.sleep(0.3)
+        p.clear_name()
+        s.xdotool("key", "ctrl+v")
+        time.sleep(0.2)
+        if ARTIFACTS:
+            s.save_png(os.path.join(ARTIFACTS, "names_nul_pasted.png"))
+        box, nul_box = p.save("names_nul.png")
+        p.answer(box)
+        check(nul_box[2:] == refused_box[2:], f"a NUL name gave a box of {nul_box[2:]}")
+
+        p.clear_name()
+        s.xdotool("type", "sub/b")
+        box, sub_box = p.save("names_sub.png")
+        p.answer(box)
+        check(sub_box[2:] == refused_box[2:], f"sub/b gave a box of {sub_box[2:]}")
+
+        check(read(os.path.join(s.tmp, "x.bmp")) == OLD, "../x replaced x.bmp in the parent")
+        check(read(os.path.join(p.dir, "sub", "b.bmp")) == OLD, "sub/b replaced sub/b.bmp")
+        check(read(p.path) == program_bytes, "the program was overwritten")
+        check(sorted(os.listdir(p.dir)) == ["qirvo", "sub"],
+              f"files were written: {sorted(os.listdir(p.dir))}")
+        check(sorted(os.listdir(s.tmp)) == sorted(["prog", "runtime", "x.bmp", "clip",
+                                                   "openbox.log"]),
+              f"files were written: {sorted(os.listdir(s.tmp))}")
+
+
+def buttons_of(s, geometry):
+    """The (left, right) spans of the buttons in a box's bottom row, left to right: the
+    first row from the bottom that crosses long runs of pixels unlike the box's face is the
+    buttons' lower edge."""
+    x, y, w, h = geometry
+    shot = s.screenshot()
+    face = shot.pixel(x + 2, y + h // 2)
+    for row in range(y + h - 2, y + h // 2, -1):
+        runs, start = [], None
+        for col in range(x, x + w + 1):
+            px = shot.pixel(col, row) if col < x + w else face
+            differs = sum(abs(a - b) for a, b in zip(px, face)) > 24
+            if differs and start is None:
+                start = col
+            elif not differs and start is not None:
+                if col - start >= 30:
+                    runs.append((start, col - 1))
+                start = None
+        if runs:
+            return runs
+    raise Failure("no buttons found in the message box")
+
+
+def test_overwrite_question_has_yes_first_and_default():
+    with Session() as s:
+        # Under a GNOME session Qt's own order puts No first.
+        s.env["XDG_CURRENT_DESKTOP"] = "GNOME"
+        p = Program(s)
+        p.capture()
+        target = os.path.join(p.dir, "e2e.bmp")
+        p.clear_name()
+        s.xdotool("type", "e2e")
+
+        def ask():
+            with open(target, "wb") as f:
+                f.write(OLD)
+            return p.save("names_question.png")
+
+        def replaced():
+            data = read(target)
+            return data[:2] == b"BM" and data != OLD
+
+        # The left one of the two buttons answers Yes: the success message follows and the
+        # file is replaced.
+        box, geometry = ask()
+        spans = buttons_of(s, geometry)
+        check(len(spans) == 2, f"buttons at {spans}")
+        left = spans[0]
+        s.xdotool("mousemove", (left[0] + left[1]) // 2, geometry[1] + geometry[3] - 16,
+                  "click", 1)
+        p.wait_gone(box)
+        try:
+            p.answer(s.find_window(BOX, timeout=3))
+        except Failure:
+            raise Failure("the first button did not answer Yes: no success message")
+        check(replaced(), "the first button did not answer Yes")
+
+        # Return presses the default button: Yes.
+        box, _ = ask()
+        p.answer(box)
+        p.answer(s.find_window(BOX))
+        check(replaced(), "Return did not answer Yes")
+
+        # Escape answers No: nothing is written and no message follows.
+        box, _ = ask()
+        p.answer(box, "Escape")
+        time.sleep(0.3)
+        check(not s.run(["xdotool", "search", "--onlyvisible", "--name", f"^{BOX}$"],
+                        check_rc=False).stdout.strip(), "a message followed No")
+        check(read(target) == OLD, "Escape replaced the file")
+
+
+if __name__ == "__main__":
+    main([test_names_that_leave_the_folder_are_refused,
+          test_overwrite_question_has_yes_first_and_default])
