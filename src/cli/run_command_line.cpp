@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <ostream>
 #include <system_error>
 
@@ -166,10 +167,18 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   } else if (std::holds_alternative<VersionRequest>(command)) {
     out << "qirvo " QIRVO_VERSION "\n";
     code = kExitDone;
-  } else if (const auto* key = std::get_if<KeyRequest>(&command)) {
-    code = runKey(*key, failure);
-  } else if (const auto* find = std::get_if<FindRequest>(&command)) {
-    code = runFind(*find, out, services, failure);
+  } else {
+    // Two pictures of the largest size the decoder takes need gigabytes; running out of
+    // memory is told like any other failure, never a crash.
+    try {
+      if (const auto* key = std::get_if<KeyRequest>(&command))
+        code = runKey(*key, failure);
+      else if (const auto* find = std::get_if<FindRequest>(&command))
+        code = runFind(*find, out, services, failure);
+    } catch (const std::bad_alloc&) {
+      failure.message = "not enough memory for these pictures";
+      code = kExitError;
+    }
   }
   if (code == kExitError) err << "qirvo: " << failure.message << std::endl;
   return code;
