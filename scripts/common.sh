@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool wmctrl openbox x11-utils imagemagick fonts-wqy-microhei xclip
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
+  desktop-file-utils appstream dpkg-dev
 )
 
 as_root() {

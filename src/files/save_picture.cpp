@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/list_directory.h"
+#include "files/picture_folder.h"
 #include "files/picture_name.h"
 #include "files/replace_file.h"
 #include "files/utf8_path.h"
@@ -26,6 +27,13 @@ const char* preconditionMessage(SavedPicture which) {
 const char* successText(SavedPicture which) {
   return which == SavedPicture::Captured ? ".bmp 图片文件已经成功保存程序所在的目录下"
                                          : ".bmp 透明图片文件已经成功保存程序所在的目录下";
+}
+
+// The program's folder cannot be written: the message names the folder that holds it.
+std::string savedElsewhereText(SavedPicture which, const std::string& fileName,
+                               const std::filesystem::path& folder) {
+  return fileName + (which == SavedPicture::Captured ? " 图片文件" : " 透明图片文件") +
+         "已经成功保存到 " + utf8FromPath(folder) + " 目录下";
 }
 
 // runDirectory, one separator and the file name, which holds no separator of its own.
@@ -59,6 +67,7 @@ void savePictureFile(AppContext& app, SavedPicture which) {
     return;
   }
   const std::string fileName = name + ".bmp";
+  const PictureFolder folder = pictureFolder(state.runDirectory);
   auto askOverwrite = [&platform] {
     return platform.messageBox("图片文件已经存在,是否覆盖?", MessageButtons::YesNo) ==
            MessageAnswer::Yes;
@@ -66,9 +75,9 @@ void savePictureFile(AppContext& app, SavedPicture which) {
 
   bool written = false;
   try {
-    const std::filesystem::path target = targetPath(state.runDirectory, fileName);
+    const std::filesystem::path target = targetPath(folder.path, fileName);
     bool exists = false;
-    for (const std::string& entry : listDirectory(platform, state.runDirectory, "*.*")) {
+    for (const std::string& entry : listDirectory(platform, folder.path, "*.*")) {
       if (entry == fileName) {
         exists = true;
         break;
@@ -107,7 +116,10 @@ void savePictureFile(AppContext& app, SavedPicture which) {
         MessageButtons::Ok);
     return;
   }
-  platform.messageBox(name + successText(which), MessageButtons::Ok);
+  if (folder.kind == FolderKind::BesideProgram)
+    platform.messageBox(name + successText(which), MessageButtons::Ok);
+  else
+    platform.messageBox(savedElsewhereText(which, fileName, folder.path), MessageButtons::Ok);
 }
 
 }  // namespace qirvo

@@ -3,21 +3,11 @@
 #include <algorithm>
 
 #include "keying/live_pixel_reader.h"
+#include "picture/key_rule.h"
 #include "picture/numeric_text.h"
 #include "state/app_context.h"
 
 namespace qirvo {
-
-namespace {
-
-// 画板1 shows at most 100 x 100 pixels of 画板2; the pass never looks beyond them.
-constexpr int kLastExamined = 100;
-// 画板3 is three pixels wider and higher than the capture, up to 103.
-int outputSide(int captured) {
-  return captured > kLastExamined ? kLastExamined + 3 : captured + 3;
-}
-
-}  // namespace
 
 std::string progressCaption(int count, int total) {
   if (total <= 0) return "100%";
@@ -52,26 +42,26 @@ void runColourKeyPass(std::stop_token stop, AppContext& app) {
   Control& progress = w.control("标签_制作透明图片进度");
   if (stop.stop_requested()) return;
 
-  output.setWidth(outputSide(state.capturedWidth));
-  output.setHeight(outputSide(state.capturedHeight));
+  output.setWidth(keyedOutputSide(state.capturedWidth));
+  output.setHeight(keyedOutputSide(state.capturedHeight));
   const ColourValue key = app.platform().pixelUnderPointer();
   const int total = output.height() * output.width();
   int count = 0;
   const LivePixelReader reader(source);
 
-  const int rowLimit = std::min(source.height() - 1, kLastExamined);
+  const int rowLimit = std::min(source.height() - 1, kKeyedSide);
   for (int y = 1; y <= rowLimit; ++y) {
-    const int columnLimit = std::min(state.capturedWidth - 1, kLastExamined);
+    const int columnLimit = std::min(state.capturedWidth - 1, kKeyedSide);
     for (int x = 1; x <= columnLimit; ++x) {
       if (stop.stop_requested()) return;
       const ColourValue p = reader.getPixel(x, y);
       ++count;
       progress.setText(progressCaption(count, total));
       const bool matches = pixelMatches(p, key, numericValue(thresholdBox.text()));
-      if (removeBackground.checked())
-        output.drawPoint(x, y, matches ? picker.colour() : p);
-      else if (matches)
-        output.drawPoint(x, y, p);
+      const KeyMode mode =
+          removeBackground.checked() ? KeyMode::RemoveBackground : KeyMode::KeepMatching;
+      if (const auto colour = keyedColour(p, matches, mode, picker.colour()))
+        output.drawPoint(x, y, *colour);
     }
   }
   if (stop.stop_requested()) return;

@@ -44,8 +44,11 @@ void runSpeckleRemoval(std::stop_token stop, AppContext& app) {
         for (std::size_t i = 1; i < v.size(); ++i)
           if (v[i] == picker.colour()) ++background;
         // Each position is collected at most once, even if the mode changes in between.
-        if ((currentMode(modeList) == SpeckleMode::AllFourNeighbours && background == 4) ||
-            (currentMode(modeList) == SpeckleMode::ThreeNeighbours && background >= 3))
+        // The mode is read for each of its two tests, as the list may change in between.
+        if ((currentMode(modeList) == SpeckleMode::AllFourNeighbours &&
+             isSpeckle(SpeckleMode::AllFourNeighbours, background)) ||
+            (currentMode(modeList) == SpeckleMode::ThreeNeighbours &&
+             isSpeckle(SpeckleMode::ThreeNeighbours, background)))
           found.push_back({x, y});
       }
     }

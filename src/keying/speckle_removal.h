@@ -1,16 +1,11 @@
 #pragma once
 #include <stop_token>
 
+#include "picture/speckle_rule.h"
+
 namespace qirvo {
 
 class AppContext;
-
-// The items of 组合框_去杂色, by index.
-enum class SpeckleMode {
-  Off = 0,                // "去杂_不适合文字透明图片"
-  AllFourNeighbours = 1,  // "去杂点1"
-  ThreeNeighbours = 2,    // "去杂点2"
-};
 
 // An item chosen in 组合框_去杂色: starts a speckle-removal pass beside whatever runs.
 void startSpeckleRemoval(AppContext& app);

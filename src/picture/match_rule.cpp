@@ -2,17 +2,27 @@
 
 namespace qirvo {
 
+bool channelMatches(int pixel, int key, double threshold) {
+  if (pixel == 0 && key == 0) return true;
+  const double ratio =
+      pixel < key ? static_cast<double>(pixel) / key : static_cast<double>(key) / pixel;
+  return !(threshold - ratio > 0.0000001);
+}
+
 bool pixelMatches(ColourValue pixel, ColourValue key, double threshold) {
-  const int pixelChannels[] = {redOf(pixel), greenOf(pixel), blueOf(pixel)};
-  const int keyChannels[] = {redOf(key), greenOf(key), blueOf(key)};
-  for (int i = 0; i < 3; ++i) {
-    const int p = pixelChannels[i];
-    const int k = keyChannels[i];
-    if (p == 0 && k == 0) continue;
-    const double ratio = p < k ? static_cast<double>(p) / k : static_cast<double>(k) / p;
-    if (threshold - ratio > 0.0000001) return false;
+  return channelMatches(redOf(pixel), redOf(key), threshold) &&
+         channelMatches(greenOf(pixel), greenOf(key), threshold) &&
+         channelMatches(blueOf(pixel), blueOf(key), threshold);
+}
+
+MatchTable::MatchTable(double threshold) {
+  for (int key = 0; key < 256; ++key) {
+    for (int pixel = 0; pixel < 256; ++pixel) {
+      const bool pass = channelMatches(pixel, key, threshold);
+      passes_[(key << 8) | pixel] = pass ? 1 : 0;
+      if (pass != (pixel == key)) equalityOnly_ = false;
+    }
   }
-  return true;
 }
 
 }  // namespace qirvo

@@ -1,10 +1,37 @@
 #pragma once
+#include <array>
+#include <cstdint>
+
 #include "picture/colour_value.h"
 
 namespace qirvo {
 
-// A pixel matches the key when no channel's ratio (smaller over larger) falls more than
-// 1e-7 below the threshold. A channel that is 0 in both has no ratio and always passes.
+// One channel passes when its ratio (smaller over larger) falls no more than 1e-7 below the
+// threshold. A channel that is 0 in both has no ratio and always passes.
+bool channelMatches(int pixel, int key, double threshold);
+
+// A pixel matches the key when each of its three channels passes.
 bool pixelMatches(ColourValue pixel, ColourValue key, double threshold);
+
+// The channel rule for one threshold, worked out once for every pair of channel values, so
+// that a search over millions of pixels asks a table instead of dividing. It answers
+// exactly what channelMatches answers.
+class MatchTable {
+ public:
+  explicit MatchTable(double threshold);
+
+  bool channel(int pixel, int key) const { return passes_[(key << 8) | pixel] != 0; }
+  bool matches(ColourValue pixel, ColourValue key) const {
+    return channel(redOf(pixel), redOf(key)) && channel(greenOf(pixel), greenOf(key)) &&
+           channel(blueOf(pixel), blueOf(key));
+  }
+  // True when the rule passes exactly the equal channels, as at a threshold of 1.0: then
+  // comparing whole colours gives the same answer faster.
+  bool equalityOnly() const { return equalityOnly_; }
+
+ private:
+  std::array<std::uint8_t, 256 * 256> passes_{};
+  bool equalityOnly_ = true;
+};
 
 }  // namespace qirvo

@@ -28,3 +28,16 @@ def matches(p, key, threshold=1.0):
         if threshold - ratio > 1e-7:
             return False
     return True
+
+
+def write_bmp(path, width, height, pixel):
+    stride = (24 * width + 31) // 32 * 4
+    data = bytearray(b"BM" + struct.pack("<IHHI", 54 + stride * height, 0, 0, 54))
+    data += struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, stride * height, 0, 0, 0, 0)
+    for y in range(height - 1, -1, -1):
+        for x in range(width):
+            r, g, b = pixel(x, y)
+            data += bytes((b, g, r))
+        data += b"\0" * (stride - 3 * width)
+    with open(path, "wb") as f:
+        f.write(data)

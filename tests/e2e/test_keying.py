@@ -7,7 +7,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from bmp import matches, read_bmp  # noqa: E402
+from bmp import matches, read_bmp, write_bmp  # noqa: E402
 from harness import Session, check, main  # noqa: E402
 from pattern import bands, dimmed  # noqa: E402
 
@@ -79,6 +79,19 @@ def test_key_a_colour_and_save_both_pictures():
         check((w, h) == (150, 140), f"captured picture is {w}x{h}")
         for (cx, cy), got in px.items():
             check(got == bands(L + cx, T + cy), f"captured pixel ({cx},{cy}) is {got}")
+
+        # The command line keys the selection's 50 x 40 pixels, cut from the saved capture,
+        # into the very bytes the window saved; and finds the selection on the screen.
+        write_bmp(os.path.join(s.tmp, "selection.bmp"), R - L, B - T, lambda cx, cy: px[(cx, cy)])
+        cli = s.run([program, "key", os.path.join(s.tmp, "selection.bmp"),
+                     os.path.join(s.tmp, "cli.bmp"), "--at", "10,10", "--remove-background"])
+        check(cli.returncode == 0, f"qirvo key failed: {cli.stderr}")
+        window_bytes = open(os.path.join(s.tmp, "t.bmp"), "rb").read()
+        check(open(os.path.join(s.tmp, "cli.bmp"), "rb").read() == window_bytes,
+              "qirvo key differs from the window's transparent picture")
+        found = s.run([program, "find", os.path.join(s.tmp, "selection.bmp"), "--screen"])
+        check(f"{L} {T}" in found.stdout.decode().splitlines(),
+              f"find --screen gave {found.stdout!r}")
 
 
 if __name__ == "__main__":

@@ -6,10 +6,14 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "backends/qt/qt_command_line.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/qt_theme.h"
 
 int main(int argc, char** argv) {
+  // With arguments it is a command-line tool: no window, and no display needed unless the
+  // command grabs the screen.
+  if (argc > 1) return qirvo::runQtCommandLine(argc, argv);
   // Every capture handles several full-screen buffers of 8 MB. Served from the heap and
   // kept after release, they cost no fresh page faults at the next capture; left to mmap,
   // they cost about a third of the time from the click to the overlay.

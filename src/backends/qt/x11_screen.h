@@ -21,6 +21,7 @@ class X11Screen {
   X11Screen& operator=(const X11Screen&) = delete;
 
   bool ok() const { return conn_ != nullptr; }
+  Rect rootRect() const { return {0, 0, rootWidth_, rootHeight_}; }
   // Pixels of r in root-window coordinates; parts off the root read black.
   Raster grab(Rect r);
   Point pointer();

@@ -1,0 +1,58 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "picture/colour_value.h"
+#include "picture/key_rule.h"
+#include "picture/rect.h"
+#include "picture/speckle_rule.h"
+
+namespace qirvo {
+
+// How much of the picture `key` works on.
+enum class KeyExtent {
+  LikeTheWindow,  // the window's first 100 x 100 pixels, in a picture 3 pixels larger
+  Full,           // every pixel, in a picture of the input's size
+};
+
+enum class ScreenSource { File, LiveScreen };
+
+struct HelpRequest {};
+struct VersionRequest {};
+
+struct KeyRequest {
+  std::string input;
+  std::string output;
+  std::optional<ColourValue> key;  // either the colour itself
+  std::optional<Point> keyAt;      // or where to take it from in the input
+  double threshold = 1.0;
+  KeyMode mode = KeyMode::KeepMatching;
+  ColourValue background = kBlack;
+  KeyExtent extent = KeyExtent::LikeTheWindow;
+  SpeckleMode despeckle = SpeckleMode::Off;
+};
+
+struct FindRequest {
+  std::string templatePath;
+  ScreenSource source = ScreenSource::File;
+  std::string screenPath;
+  double threshold = 1.0;
+  ColourValue transparent = kBlack;
+};
+
+struct CommandLineError {
+  std::string message;  // one line, without the program's name
+};
+
+using ParsedCommand =
+    std::variant<CommandLineError, HelpRequest, VersionRequest, KeyRequest, FindRequest>;
+
+// The arguments after the program's name; the caller has checked that there is one.
+ParsedCommand parseCommandLine(const std::vector<std::string>& args);
+
+// The usage text that --help prints.
+std::string usageText();
+
+}  // namespace qirvo
