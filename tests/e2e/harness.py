@@ -9,6 +9,20 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(__file__))
+from pattern import bands, dimmed  # noqa: E402
+
+MAIN_TITLE = "Lumetra-Qirvo出品"
+BOX_TITLE = "Qirvo提示"
+
+# Places of controls in MainWindow's client area (at scale 1), for ProgramWindow.click.
+CAPTURE_BUTTON = (150, 13)
+KEY_BACKGROUND_BOX = (309 + 8, 60 + 8)  # "去背景"
+NAME_EDIT = (44 + 40, 105 + 10)
+EDIT_BUTTON = (106 + 44, 51 + 12)  # 图片编辑
+SAVE_CAPTURED = (106 + 44, 77 + 12)
+SAVE_TRANSPARENT = (309 + 44, 102 + 12)
+
 
 class Failure(Exception):
     pass
@@ -180,6 +194,69 @@ class Session:
     def paint_root(self, pattern_program, kind):
         """Paints a known pattern on the root window (the desktop) with our Xlib helper."""
         self.run([pattern_program, kind])
+
+    def start_program(self, program, settle=0.3, quiet=False):
+        """Starts program, waits for MainWindow and then settle seconds for its first paint."""
+        proc = self.spawn([program], quiet=quiet)
+        wid = self.find_window(MAIN_TITLE)
+        if settle:
+            time.sleep(settle)
+        return ProgramWindow(self, proc, program, wid)
+
+    def start_program_copy(self, binary, folder=None, settle=0.3):
+        """Starts a copy of binary in a folder of its own (the session's folder unless
+        told), since the program saves its pictures beside itself."""
+        folder = folder or self.tmp
+        os.makedirs(folder, exist_ok=True)
+        program = os.path.join(folder, "qirvo")
+        shutil.copy(binary, program)
+        return self.start_program(program, settle)
+
+    def capture(self, x, y, L, T, R, B):
+        """Captures (L, T)-(R, B) of the "bands" desktop through the overlay, from a
+        MainWindow whose client area is at (x, y): drag, then a double click inside."""
+        self.xdotool("mousemove", x + CAPTURE_BUTTON[0], y + CAPTURE_BUTTON[1], "click", 1)
+        self.wait_for(lambda: self.screenshot().pixel(20, 20) == dimmed(bands(20, 20)), 5,
+                      "no overlay")
+        self.xdotool("mousemove", L, T, "mousedown", 1)
+        for i in range(1, 5):
+            self.xdotool("mousemove", L + (R - L) * i // 4, T + (B - T) * i // 4)
+        self.xdotool("mouseup", 1)
+        self.xdotool("mousemove", L + 20, T + 20)
+        time.sleep(0.2)
+        self.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+        self.wait_for(lambda: self.screenshot().pixel(20, 20) == bands(20, 20), 5,
+                      "overlay stayed")
+
+    def message_boxes(self):
+        """The ids of the program's message boxes on the screen now."""
+        res = self.run(["xdotool", "search", "--onlyvisible", "--name", f"^{BOX_TITLE}$"],
+                       check_rc=False)
+        return res.stdout.decode().split()
+
+    def wait_message_box_gone(self, box=None, timeout=5):
+        """Waits until box, or every message box when none is named, has left the screen."""
+        if box is None:
+            self.wait_for(lambda: not self.message_boxes(), timeout, "message box stayed")
+        else:
+            self.wait_for(lambda: box not in self.message_boxes(), timeout,
+                          "message box stayed")
+
+
+class ProgramWindow:
+    """A running program: its process, its file, MainWindow's id and the client area's
+    corner, from which controls are clicked by their layout position."""
+
+    def __init__(self, session, proc, path, wid):
+        self.s, self.proc, self.path, self.wid = session, proc, path, wid
+        self.dir = os.path.dirname(path)
+        self.x, self.y, self.width, self.height = session.window_geometry(wid)
+
+    def click(self, cx, cy, button=1):
+        self.s.xdotool("mousemove", self.x + cx, self.y + cy, "click", button)
+
+    def capture(self, L, T, R, B):
+        self.s.capture(self.x, self.y, L, T, R, B)
 
 
 def main(tests):

@@ -8,56 +8,41 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from bmp import matches, read_bmp, write_bmp  # noqa: E402
-from harness import Session, check, main  # noqa: E402
-from pattern import bands, dimmed  # noqa: E402
+from harness import (BOX_TITLE, KEY_BACKGROUND_BOX, NAME_EDIT, SAVE_CAPTURED,  # noqa: E402
+                     SAVE_TRANSPARENT, Session, check, main)
+from pattern import bands  # noqa: E402
 
 BINARY = os.environ["QIRVO_BINARY"]
 PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
-TITLE = "Lumetra-Qirvo出品"
 
 
 def test_key_a_colour_and_save_both_pictures():
     with Session() as s:
-        # A copy of the program in a folder of its own: it saves beside itself.
-        program = os.path.join(s.tmp, "qirvo")
-        shutil.copy(BINARY, program)
         s.paint_root(PAINT_ROOT, "bands")
-        s.spawn([program])
-        wid = s.find_window(TITLE)
-        time.sleep(0.3)
-        x, y, _, _ = s.window_geometry(wid)
+        # A copy of the program in a folder of its own: it saves beside itself.
+        w = s.start_program_copy(BINARY)
+        program = os.path.join(s.tmp, "qirvo")
 
         # Capture (100, 120)-(150, 160): 50 x 40.
         L, T, R, B = 100, 120, 150, 160
-        s.xdotool("mousemove", x + 150, y + 13, "click", 1)
-        s.wait_for(lambda: s.screenshot().pixel(20, 20) == dimmed(bands(20, 20)), 5, "no overlay")
-        s.xdotool("mousemove", L, T, "mousedown", 1)
-        for i in range(1, 5):
-            s.xdotool("mousemove", L + (R - L) * i // 4, T + (B - T) * i // 4)
-        s.xdotool("mouseup", 1)
-        s.xdotool("mousemove", L + 20, T + 20)
-        time.sleep(0.2)
-        s.xdotool("click", "--repeat", 2, "--delay", 80, 1)
-        s.wait_for(lambda: s.screenshot().pixel(20, 20) == bands(20, 20), 5, "overlay stayed")
+        w.capture(L, T, R, B)
 
         # "去背景" on, then a press on 画板2 at (10, 10) keys that colour.
-        s.xdotool("mousemove", x + 309 + 8, y + 60 + 8, "click", 1)
-        s.xdotool("mousemove", x + 1 + 10, y + 1 + 10, "click", 1)
+        w.click(*KEY_BACKGROUND_BOX)
+        w.click(1 + 10, 1 + 10)
         time.sleep(1.0)
         key = bands(L + 10, T + 10)
 
-        s.xdotool("mousemove", x + 44 + 40, y + 105 + 10, "click", 1)
+        w.click(*NAME_EDIT)
         s.xdotool("type", "e2epic")
-        for button, file_kind in (((309 + 44, 102 + 12), "transparent"), ((106 + 44, 77 + 12), "captured")):
-            s.xdotool("mousemove", x + button[0], y + button[1], "click", 1)
-            box = s.find_window("Qirvo提示")
+        for button, file_kind in ((SAVE_TRANSPARENT, "transparent"), (SAVE_CAPTURED, "captured")):
+            w.click(*button)
+            box = s.find_window(BOX_TITLE)
             if ARTIFACTS:
                 s.save_png(os.path.join(ARTIFACTS, f"saved_{file_kind}.png"))
             s.xdotool("windowfocus", "--sync", box, "key", "Return")
-            s.wait_for(lambda: not s.run(["xdotool", "search", "--onlyvisible", "--name",
-                                          "^Qirvo提示$"], check_rc=False).stdout.strip(),
-                       5, "message box stayed")
+            s.wait_message_box_gone()
             if file_kind == "transparent":
                 # Moved aside, so that the second save asks no overwrite question.
                 shutil.move(os.path.join(s.tmp, "e2epic.bmp"), os.path.join(s.tmp, "t.bmp"))

@@ -3,24 +3,17 @@ program's folder or holds a NUL is refused with nothing written, and the overwri
 question has 是 first and as its default, also where the desktop puts No first."""
 
 import os
-import shutil
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Failure, Session, check, main  # noqa: E402
-from pattern import bands, dimmed  # noqa: E402
+from harness import (BOX_TITLE, NAME_EDIT, SAVE_CAPTURED, Failure, Session,  # noqa: E402
+                     check, main)
 
 BINARY = os.environ["QIRVO_BINARY"]
 PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
-TITLE = "Lumetra-Qirvo出品"
-BOX = "Qirvo提示"
 OLD = b"an older file that no refused name may touch"
-
-# Places in MainWindow's client area.
-NAME_EDIT = (44 + 40, 105 + 10)
-SAVE_CAPTURED = (106 + 44, 77 + 12)
 
 
 def read(path):
@@ -34,32 +27,15 @@ class Program:
 
     def __init__(self, s):
         self.s = s
-        self.dir = os.path.join(s.tmp, "prog")
-        os.mkdir(self.dir)
-        self.path = os.path.join(self.dir, "qirvo")
-        shutil.copy(BINARY, self.path)
         s.paint_root(PAINT_ROOT, "bands")
-        s.spawn([self.path])
-        self.wid = s.find_window(TITLE)
-        time.sleep(0.3)
-        self.x, self.y, _, _ = s.window_geometry(self.wid)
+        self.window = s.start_program_copy(BINARY, os.path.join(s.tmp, "prog"))
+        self.dir, self.path = self.window.dir, self.window.path
 
     def click(self, place):
-        self.s.xdotool("mousemove", self.x + place[0], self.y + place[1], "click", 1)
+        self.window.click(*place)
 
     def capture(self):
-        s = self.s
-        L, T, R, B = 100, 120, 150, 160
-        s.xdotool("mousemove", self.x + 150, self.y + 13, "click", 1)
-        s.wait_for(lambda: s.screenshot().pixel(20, 20) == dimmed(bands(20, 20)), 5, "no overlay")
-        s.xdotool("mousemove", L, T, "mousedown", 1)
-        for i in range(1, 5):
-            s.xdotool("mousemove", L + (R - L) * i // 4, T + (B - T) * i // 4)
-        s.xdotool("mouseup", 1)
-        s.xdotool("mousemove", L + 20, T + 20)
-        time.sleep(0.2)
-        s.xdotool("click", "--repeat", 2, "--delay", 80, 1)
-        s.wait_for(lambda: s.screenshot().pixel(20, 20) == bands(20, 20), 5, "overlay stayed")
+        self.window.capture(100, 120, 150, 160)
 
     def clear_name(self):
         self.click(NAME_EDIT)
@@ -68,7 +44,7 @@ class Program:
     def save(self, artifact=None):
         """Presses 保存图片 and returns the message box that it opens, with its size."""
         self.click(SAVE_CAPTURED)
-        box = self.s.find_window(BOX)
+        box = self.s.find_window(BOX_TITLE)
         time.sleep(0.2)  # first paint
         if ARTIFACTS and artifact:
             self.s.save_png(os.path.join(ARTIFACTS, artifact))
@@ -79,10 +55,7 @@ class Program:
         self.wait_gone(box)
 
     def wait_gone(self, box):
-        s = self.s
-        s.wait_for(lambda: box not in s.run(["xdotool", "search", "--onlyvisible", "--name",
-                                             f"^{BOX}$"], check_rc=False).stdout.decode().split(),
-                   5, "message box stayed")
+        self.s.wait_message_box_gone(box)
 
 
 def test_names_that_leave_the_folder_are_refused():
@@ -190,7 +163,7 @@ def test_overwrite_question_has_yes_first_and_default():
                   "click", 1)
         p.wait_gone(box)
         try:
-            p.answer(s.find_window(BOX, timeout=3))
+            p.answer(s.find_window(BOX_TITLE, timeout=3))
         except Failure:
             raise Failure("the first button did not answer Yes: no success message")
         check(replaced(), "the first button did not answer Yes")
@@ -198,15 +171,14 @@ def test_overwrite_question_has_yes_first_and_default():
         # Return presses the default button: Yes.
         box, _ = ask()
         p.answer(box)
-        p.answer(s.find_window(BOX))
+        p.answer(s.find_window(BOX_TITLE))
         check(replaced(), "Return did not answer Yes")
 
         # Escape answers No: nothing is written and no message follows.
         box, _ = ask()
         p.answer(box, "Escape")
         time.sleep(0.3)
-        check(not s.run(["xdotool", "search", "--onlyvisible", "--name", f"^{BOX}$"],
-                        check_rc=False).stdout.strip(), "a message followed No")
+        check(not s.message_boxes(), "a message followed No")
         check(read(target) == OLD, "Escape replaced the file")
 
 

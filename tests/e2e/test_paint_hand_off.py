@@ -3,20 +3,17 @@ and copies the file it is given; the window stays live during the one-second wai
 temporary file is gone some six to seven seconds after the click."""
 
 import os
-import shutil
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Session, check, main  # noqa: E402
-from pattern import bands, dimmed  # noqa: E402
+from harness import EDIT_BUTTON, SAVE_CAPTURED, Session, check, main  # noqa: E402
+from pattern import bands  # noqa: E402
 from test_keying import read_bmp  # noqa: E402
 
 BINARY = os.environ["QIRVO_BINARY"]
 PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
-TITLE = "Lumetra-Qirvo出品"
-BOX = "Qirvo提示"
 
 # Copies the file first and writes the argument list last, in one rename, so that the list
 # appearing means the copy is complete.
@@ -28,8 +25,7 @@ mv "$FAKE_PAINT_RECORD/args.tmp" "$FAKE_PAINT_RECORD/args"
 
 
 def box_shown(s):
-    res = s.run(["xdotool", "search", "--onlyvisible", "--name", f"^{BOX}$"], check_rc=False)
-    ids = res.stdout.decode().split()
+    ids = s.message_boxes()
     return ids[0] if ids else None
 
 
@@ -45,33 +41,19 @@ def test_edit_hands_the_capture_to_the_paint_program():
         os.chmod(os.path.join(fakebin, "kolourpaint"), 0o755)
         s.env["PATH"] = fakebin + os.pathsep + s.env["PATH"]
         s.env["FAKE_PAINT_RECORD"] = record
-        program = os.path.join(appdir, "qirvo")
-        shutil.copy(BINARY, program)
         temp = os.path.join(appdir, "Qirvo图片.bmp")
 
         s.paint_root(PAINT_ROOT, "bands")
-        s.spawn([program])
-        wid = s.find_window(TITLE)
-        time.sleep(0.3)
-        x, y, _, _ = s.window_geometry(wid)
+        w = s.start_program_copy(BINARY, appdir)
 
         # Capture (100, 120)-(150, 160).
         L, T, R, B = 100, 120, 150, 160
-        s.xdotool("mousemove", x + 150, y + 13, "click", 1)
-        s.wait_for(lambda: s.screenshot().pixel(20, 20) == dimmed(bands(20, 20)), 5, "no overlay")
-        s.xdotool("mousemove", L, T, "mousedown", 1)
-        for i in range(1, 5):
-            s.xdotool("mousemove", L + (R - L) * i // 4, T + (B - T) * i // 4)
-        s.xdotool("mouseup", 1)
-        s.xdotool("mousemove", L + 20, T + 20)
-        time.sleep(0.2)
-        s.xdotool("click", "--repeat", 2, "--delay", 80, 1)
-        s.wait_for(lambda: s.screenshot().pixel(20, 20) == bands(20, 20), 5, "overlay stayed")
+        w.capture(L, T, R, B)
 
         # 图片编辑, then at once 保存图片 with no name: its message must come during the wait.
-        s.xdotool("mousemove", x + 106 + 44, y + 51 + 12, "click", 1)
+        w.click(*EDIT_BUTTON)
         clicked = time.time()
-        s.xdotool("mousemove", x + 106 + 44, y + 77 + 12, "click", 1)
+        w.click(*SAVE_CAPTURED)
         box = s.wait_for(lambda: box_shown(s), 5, "the window did not answer during the wait")
         check(not os.path.exists(os.path.join(record, "args")),
               "the paint program started before the nested click's message")

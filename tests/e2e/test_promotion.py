@@ -13,7 +13,6 @@ from harness import Session, check, main  # noqa: E402
 
 BINARY = os.environ["QIRVO_BINARY"]
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
-TITLE = "Lumetra-Qirvo出品"
 PANEL = (6, 130, 390, 95)
 PAGE_COLOUR = (0x20, 0xA0, 0x40)
 # Without the web-view library beside the program the page cannot be shown at all.
@@ -97,9 +96,15 @@ def start(s, url, binary=BINARY, sandbox_off=True):
         s.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
     else:
         s.env.pop("QTWEBENGINE_DISABLE_SANDBOX", None)
-    proc = s.spawn([binary], quiet=True)
-    wid = s.find_window(TITLE)
-    x, y, _, _ = s.window_geometry(wid)
+    w = s.start_program(binary, settle=0, quiet=True)
+    return w.proc, w.x, w.y
+
+
+def start_and_wait_for_request(s, server, settle, **kwargs):
+    """Starts the program against server and waits settle seconds past its first GET."""
+    proc, x, y = start(s, server.url, **kwargs)
+    s.wait_for(lambda: server.root_gets >= 1, 10, "no request")
+    time.sleep(settle)
     return proc, x, y
 
 
@@ -118,8 +123,7 @@ def panel_is_picture(s, x, y):
 
 
 def no_message_box(s):
-    res = s.run(["xdotool", "search", "--onlyvisible", "--name", "^Qirvo提示$"], check_rc=False)
-    return not res.stdout.strip()
+    return not s.message_boxes()
 
 
 def test_gbk_keyword_shows_the_page():
@@ -138,9 +142,7 @@ def test_gbk_keyword_shows_the_page():
 
 def test_utf8_keyword_leaves_the_picture():
     with Server(200, UTF8_PAGE) as server, Session() as s:
-        _, x, y = start(s, server.url)
-        s.wait_for(lambda: server.root_gets >= 1, 10, "no request")
-        time.sleep(2.0)
+        _, x, y = start_and_wait_for_request(s, server, 2.0)
         check(panel_is_picture(s, x, y), "the picture went")
         check(server.root_gets == 1, f"{server.root_gets} GETs, want 1")
 
@@ -167,9 +169,7 @@ def test_without_the_view_library_the_picture_stays():
     with Server(200, GBK_PAGE) as server, Session() as s:
         program = os.path.join(s.tmp, "qirvo")  # a copy without the library beside it
         shutil.copy(BINARY, program)
-        proc, x, y = start(s, server.url, binary=program)
-        s.wait_for(lambda: server.root_gets >= 1, 10, "no request")
-        time.sleep(2.0)
+        proc, x, y = start_and_wait_for_request(s, server, 2.0, binary=program)
         check(proc.poll() is None, "the program ended")
         check(panel_is_picture(s, x, y), "the picture went")
         check(no_message_box(s), "a message box appeared")
@@ -181,9 +181,7 @@ def test_as_root_the_sandbox_is_never_switched_off_for_the_user():
         print("SKIP: not root, or no web-view library")
         return
     with Server(200, GBK_PAGE) as server, Session() as s:
-        proc, x, y = start(s, server.url, sandbox_off=False)
-        s.wait_for(lambda: server.root_gets >= 1, 10, "no request")
-        time.sleep(2.0)
+        proc, x, y = start_and_wait_for_request(s, server, 2.0, sandbox_off=False)
         check(proc.poll() is None, f"the program ended with {proc.poll()}")
         check(panel_is_picture(s, x, y), "the picture went")
         check(server.root_gets == 1, f"{server.root_gets} GETs, want 1")
@@ -191,9 +189,7 @@ def test_as_root_the_sandbox_is_never_switched_off_for_the_user():
 
 def test_endless_body_keeps_the_picture_and_memory_bounded():
     with Server(200, b"", stream=True) as server, Session() as s:
-        proc, x, y = start(s, server.url)
-        s.wait_for(lambda: server.root_gets >= 1, 10, "no request")
-        time.sleep(3.0)
+        proc, x, y = start_and_wait_for_request(s, server, 3.0)
         rss = rss_kib(proc.pid)
         check(proc.poll() is None, "the program ended")
         check(panel_is_picture(s, x, y), "the picture went")

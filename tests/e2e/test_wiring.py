@@ -7,13 +7,13 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Session, check, main  # noqa: E402
-from pattern import bands, dimmed  # noqa: E402
+from harness import KEY_BACKGROUND_BOX, Session, main  # noqa: E402
+from pattern import bands  # noqa: E402
+from bmp import matches  # noqa: E402
 
 BINARY = os.environ["QIRVO_BINARY"]
 PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
-TITLE = "Lumetra-Qirvo出品"
 BLACK, WHITE = (0, 0, 0), (255, 255, 255)
 
 # The capture, and a pixel of it whose colour gives a different set of matches for each
@@ -23,27 +23,17 @@ KEY_AT = (4, 28)
 KEY = bands(L + KEY_AT[0], T + KEY_AT[1])
 
 
-def matches(p, key, threshold):
-    for pv, kv in zip(p, key):
-        if pv == 0 and kv == 0:
-            continue
-        ratio = pv / kv if pv < kv else kv / pv
-        if threshold - ratio > 1e-7:
-            return False
-    return True
-
-
 def examined(px, py):
     return 1 <= px <= R - L - 1 and 1 <= py <= B - T - 1
 
 
 class MainWindow:
-    def __init__(self, s, wid):
-        self.s = s
-        self.x, self.y, _, _ = s.window_geometry(wid)
+    def __init__(self, s, window):
+        self.s, self.window = s, window
+        self.x, self.y = window.x, window.y
 
     def click(self, cx, cy, button=1):
-        self.s.xdotool("mousemove", self.x + cx, self.y + cy, "click", button)
+        self.window.click(cx, cy, button)
 
     def board3(self, shot, px, py):
         return shot.pixel(self.x + 200 + px, self.y + 1 + py)
@@ -89,20 +79,8 @@ class MainWindow:
 
 def start(s):
     s.paint_root(PAINT_ROOT, "bands")
-    s.spawn([BINARY])
-    wid = s.find_window(TITLE)
-    time.sleep(0.5)
-    w = MainWindow(s, wid)
-    w.click(150, 13)
-    s.wait_for(lambda: s.screenshot().pixel(20, 20) == dimmed(bands(20, 20)), 5, "no overlay")
-    s.xdotool("mousemove", L, T, "mousedown", 1)
-    for i in range(1, 5):
-        s.xdotool("mousemove", L + (R - L) * i // 4, T + (B - T) * i // 4)
-    s.xdotool("mouseup", 1)
-    s.xdotool("mousemove", L + 20, T + 20)
-    time.sleep(0.2)
-    s.xdotool("click", "--repeat", 2, "--delay", 80, 1)
-    s.wait_for(lambda: s.screenshot().pixel(20, 20) == bands(20, 20), 5, "overlay stayed")
+    w = MainWindow(s, s.start_program(BINARY, settle=0.5))
+    w.window.capture(L, T, R, B)
     time.sleep(0.3)
     return w
 
@@ -148,7 +126,7 @@ def test_the_picker_applies_every_choice():
         w.choose_colour(7)  # white: 画板3 becomes plain white
         w.s.wait_for(lambda: w.board3(s.screenshot(), 60, 60) == WHITE, 5, "white not applied")
         # "去背景" on: the key's matches take white, every other examined pixel is copied.
-        w.click(309 + 8, 60 + 8)
+        w.click(*KEY_BACKGROUND_BOX)
         w.key_at(*KEY_AT)
 
         def keyed(px, py):
@@ -162,7 +140,7 @@ def test_the_picker_applies_every_choice():
         time.sleep(0.5)
         w.board3_is(keyed, "the keyed picture after white again")
         # ... and the next pass paints with it, as the picker shows it.
-        w.click(309 + 8, 60 + 8)  # "去背景" off: only the matches, in their own colour
+        w.click(*KEY_BACKGROUND_BOX)  # "去背景" off: only the matches, in their own colour
         w.key_at(*KEY_AT)
         w.board3_is(lambda px, py: KEY if (px, py) == KEY_AT else WHITE, "the match on white")
         # Black: a different colour wipes the canvas to it.
