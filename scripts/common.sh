@@ -5,7 +5,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(
   cmake ninja-build g++ pkg-config python3
-  qt6-base-dev libxcb1-dev libxcb-shm0-dev libx11-dev libgl-dev
+  qt6-base-dev libxcb1-dev libxcb-shm0-dev libx11-dev libxtst-dev libgl-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool wmctrl openbox x11-utils imagemagick fonts-wqy-microhei
 )

@@ -55,13 +55,12 @@ class CaptureController {
   const Canvas& clean() const;
   void enterRegion(HitRegion region);
   const PointerShape& pointerInSlot(int slot) const;
+  void releaseScreenPictures();
 
   Platform& platform_;
   AppState& state_;
   Window& mainWindow_;
   std::unique_ptr<Window> window_;
-  // The screen as it was when the window opened; what 画板2 shows.
-  Raster frozenScreen_;
 };
 
 }  // namespace qirvo

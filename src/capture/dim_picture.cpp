@@ -29,4 +29,21 @@ PictureBytes dimPicture(const PictureBytes& picture) {
   return out;
 }
 
+Raster dimRaster(const Raster& image) {
+  Raster out(image.width(), image.height());
+  const std::uint32_t* from = image.data();
+  std::uint32_t* to = out.data();
+  const std::size_t n = static_cast<std::size_t>(image.width()) * image.height();
+  // Written per channel on whole words so that the compiler can vectorise it: a full
+  // screen is dimmed on the way to every capture.
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t p = from[i];
+    const std::uint32_t r = ((p >> 16) & 0xFFu) * 2u / 3u;
+    const std::uint32_t g = ((p >> 8) & 0xFFu) * 2u / 3u;
+    const std::uint32_t b = (p & 0xFFu) * 2u / 3u;
+    to[i] = Raster::kOpaque | (r << 16) | (g << 8) | b;
+  }
+  return out;
+}
+
 }  // namespace qirvo

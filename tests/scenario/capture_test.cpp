@@ -203,10 +203,15 @@ TEST_F(Capture, EveryOpeningStartsFreshAndAPendingCloseCompletesFirst) {
   drag({10, 10}, {60, 40});
   doubleClick(20, 20);
   sim.processPendingEvents();
+  // Closed, the window holds no picture of the screen any more.
+  for (const char* name : {"画板1", "画板2"})
+    EXPECT_EQ(captureWindow().canvas(name).width(), 0) << name;
+  EXPECT_TRUE(st().screenSnapshot.empty());
 
   repaintDesktop();
   open();
   EXPECT_TRUE(overlayControl().visible());
+  EXPECT_EQ(captureWindow().canvas("画板2").pixel(500, 5), makeColour(1, 2, 3));
   EXPECT_EQ(st().selection, (Rect{0, 0, 0, 0}));
   EXPECT_FALSE(st().selectionExists);
   EXPECT_EQ(captureWindow().control("画板2").pointer(),

@@ -1,5 +1,7 @@
 #include "backends/qt/qt_platform.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
@@ -65,6 +67,13 @@ void QtPlatform::completeClose(Window& w) {
   views_.erase(it);
   view->releaseKeyboardGrab();
   view->hide();
+  // The full-screen window's buffers (its canvases' pictures, the backing store, the shared
+  // memory of the grab) go back to the system once the view is gone: freed memory would
+  // otherwise stay with the process.
+  if (w.style() == WindowStyle::BorderlessTopmost) {
+    screen_.releaseSharedMemory();
+    connect(view.get(), &QObject::destroyed, this, [] { malloc_trim(0); });
+  }
   view.release()->deleteLater();
 }
 

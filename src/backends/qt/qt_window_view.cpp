@@ -46,7 +46,12 @@ QtWindowView::QtWindowView(Window& model, std::function<void()> afterInput,
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(model.clientWidth(), model.clientHeight());
   } else {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    // Override-redirect: the window manager neither frames nor places it, so it is on the
+    // screen as soon as it is mapped instead of after a round trip through the manager
+    // (about 40 ms under openbox). It takes the keyboard with a grab (takeKeyboard) and
+    // keeps itself on top (keepOnTop).
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
+                   Qt::X11BypassWindowManagerHint);
   }
   for (const auto& c : model.controls()) {
     QWidget* parent = this;

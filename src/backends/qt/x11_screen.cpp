@@ -42,14 +42,25 @@ X11Screen::~X11Screen() {
   if (conn_) xcb_disconnect(conn_);
 }
 
+void X11Screen::detachShmLocked() {
+  if (!shmData_) return;
+  xcb_shm_detach(conn_, shmSeg_);
+  xcb_flush(conn_);
+  shmdt(shmData_);
+  shmData_ = nullptr;
+  shmSize_ = 0;
+}
+
+void X11Screen::releaseSharedMemory() {
+  if (!conn_) return;
+  std::lock_guard lock(mutex_);
+  detachShmLocked();
+}
+
 bool X11Screen::attachShm(std::size_t bytes) {
   if (shmData_ && shmSize_ >= bytes) return true;
-  if (shmData_) {
-    xcb_shm_detach(conn_, shmSeg_);
-    shmdt(shmData_);
-    shmData_ = nullptr;
-  }
-  // One segment for a whole screen, kept for the run: later grabs cost no allocation.
+  detachShmLocked();
+  // Sized for the whole screen, so that every grab of one capture reuses it.
   const std::size_t size = std::max(bytes, static_cast<std::size_t>(rootWidth_) * rootHeight_ * 4);
   shmId_ = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
   if (shmId_ < 0) return false;
@@ -73,7 +84,9 @@ bool X11Screen::attachShm(std::size_t bytes) {
 
 bool X11Screen::grabInto(Raster& out, Rect r) {
   const std::size_t bytes = static_cast<std::size_t>(r.width()) * r.height() * 4;
-  if (shmUsable_ && attachShm(bytes)) {
+  // A few pixels (the pointer's colour) cost more to set up in shared memory than to send.
+  constexpr std::size_t kShmFrom = 256 * 1024;
+  if (shmUsable_ && bytes >= kShmFrom && attachShm(bytes)) {
     auto cookie = xcb_shm_get_image(
         conn_, root_, static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
         static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height()), ~0u,

@@ -8,9 +8,11 @@ struct xcb_connection_t;
 
 namespace qirvo {
 
-// Reads the X screen through a connection of its own, so any thread may call it. Full
-// grabs go through one MIT-SHM segment kept for the whole run (about 1 ms at 1920 x 1080
-// once warm); without the extension it falls back to plain GetImage.
+// Reads the X screen through a connection of its own, so any thread may call it. Large
+// grabs go through one MIT-SHM segment (about 1 ms at 1920 x 1080), kept until
+// releaseSharedMemory(): the capture window gives it back when it closes, so an idle
+// program does not hold a screenful. Small grabs, and a server without the extension,
+// use plain GetImage.
 class X11Screen {
  public:
   X11Screen();
@@ -23,10 +25,12 @@ class X11Screen {
   Raster grab(Rect r);
   Point pointer();
   ColourValue pixelUnderPointer();
+  void releaseSharedMemory();
 
  private:
   bool grabInto(Raster& out, Rect r);
   bool attachShm(std::size_t bytes);
+  void detachShmLocked();
 
   std::mutex mutex_;
   xcb_connection_t* conn_ = nullptr;
