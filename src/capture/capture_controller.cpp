@@ -75,13 +75,13 @@ void CaptureController::setUpCapture() {
   // The window is not shown yet, so this is the screen as the user last saw it.
   const ScreenSize screen = platform_.screenSize();
   Raster snapshot = platform_.grabScreen({0, 0, screen.width, screen.height});
-  state_.screenSnapshot = encodePicture(snapshot);
 
   window_->setClientArea(0, 0, screen.width, screen.height);
   Control& cleanControl = window_->control("画板2");
   Control& overlayCtl = overlayControl();
-  // The canvases take the grabbed pixels directly: the same pixels as decoding
-  // screenSnapshot (and its dimmed copy) would give, without two more full-screen passes.
+  // The canvases take the grabbed pixels directly: the same pixels as decoding the
+  // snapshot's bytes (and their dimmed copy) would give, without three more full-screen
+  // passes.
   // The overlay takes its picture before its size, so that it never makes a plain image of
   // the whole screen only to replace it.
   Raster dimmed = dimRaster(snapshot);
@@ -99,7 +99,7 @@ void CaptureController::setUpCapture() {
 }
 
 void CaptureController::releaseScreenPictures() {
-  // The window and its canvases are gone for the user: what only they needed, three
+  // The window and its canvases are gone for the user: what only they needed, the
   // full-screen pictures, goes back too, so an idle program stays small after any number
   // of captures. The next set-up makes everything anew.
   for (const char* name : {"画板1", "画板2"}) {
@@ -107,7 +107,11 @@ void CaptureController::releaseScreenPictures() {
     canvas.setSize(0, 0);
     canvas.setBackgroundPicture(Raster{});
   }
-  state_.screenSnapshot = PictureBytes{};
+}
+
+PictureBytes CaptureController::screenSnapshot() const {
+  if (!window_->isOpen()) return {};
+  return clean().getPicture();
 }
 
 void CaptureController::refreshOverlay(int x1, int y1, int x2, int y2) {

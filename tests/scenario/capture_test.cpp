@@ -69,11 +69,11 @@ TEST_F(Capture, OpeningFreezesTheScreenUnderADimmedCopy) {
     EXPECT_EQ(w.canvas(name).backgroundColour(), kWhite) << name;
   }
 
-  EXPECT_EQ(st().screenSnapshot.size(), 54u + 3072u * 768u);
-  EXPECT_EQ(decodePicture(st().screenSnapshot), before);
-  const auto dimmed = decodePicture(dimPicture(st().screenSnapshot));
+  EXPECT_EQ(app.capture().screenSnapshot().size(), 54u + 3072u * 768u);
+  EXPECT_EQ(decodePicture(app.capture().screenSnapshot()), before);
+  const auto dimmed = decodePicture(dimPicture(app.capture().screenSnapshot()));
   EXPECT_EQ(sim.composeScreen(), *dimmed);
-  EXPECT_EQ(w.canvas("画板2").getPicture(), st().screenSnapshot);
+  EXPECT_EQ(app.capture().screenSnapshot(), encodePicture(before));
 
   // The first opening of a run finds the table empty for 画板2; 画板1 has the own arrow.
   EXPECT_EQ(w.control("画板2").pointer(), PointerShape{});
@@ -89,7 +89,7 @@ TEST_F(Capture, DragMoveResizeKeysWheelAndDoubleClickMakeTheCapture) {
   const Raster before = sim.composeScreen();
   open();
   repaintDesktop();
-  const Raster dimmed = *decodePicture(dimPicture(st().screenSnapshot));
+  const Raster dimmed = *decodePicture(dimPicture(app.capture().screenSnapshot()));
   (void)overlay().takeDirty();
 
   // A new selection, drawn from the bottom-right to the top-left.
@@ -189,11 +189,11 @@ TEST_F(Capture, RightPressClosesAndKeepsThePreviousCapture) {
 TEST_F(Capture, OpeningAgainWhileOpenOnlyBringsItToTheFront) {
   open();
   drag({10, 10}, {60, 40});
-  const PictureBytes snapshot = st().screenSnapshot;
+  const PictureBytes snapshot = app.capture().screenSnapshot();
   repaintDesktop();
   open();
   EXPECT_EQ(sim.frontRaises(), 1);
-  EXPECT_EQ(st().screenSnapshot, snapshot);
+  EXPECT_EQ(app.capture().screenSnapshot(), snapshot);
   EXPECT_EQ(st().selection, (Rect{10, 10, 60, 40}));
   EXPECT_TRUE(st().selectionExists);
 }
@@ -206,7 +206,7 @@ TEST_F(Capture, EveryOpeningStartsFreshAndAPendingCloseCompletesFirst) {
   // Closed, the window holds no picture of the screen any more.
   for (const char* name : {"画板1", "画板2"})
     EXPECT_EQ(captureWindow().canvas(name).width(), 0) << name;
-  EXPECT_TRUE(st().screenSnapshot.empty());
+  EXPECT_TRUE(app.capture().screenSnapshot().empty());
 
   repaintDesktop();
   open();

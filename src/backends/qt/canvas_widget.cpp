@@ -59,8 +59,12 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   const double dpr = devicePixelRatioF();
   const QRect area = e->rect();
-  p.fillRect(area, Qt::black);
   control_.canvas()->withShown([&](const Raster& img) {
+    // Black only where the image does not reach: filling a full-screen area first would
+    // cost the overlay one more pass over every pixel.
+    const QRect full(0, 0, static_cast<int>(img.width() / dpr),
+                     static_cast<int>(img.height() / dpr));
+    if (!full.contains(area)) p.fillRect(area, Qt::black);
     if (img.empty()) return;
     // The model's words are 0xFFRRGGBB, Qt's RGB32: drawn without conversion.
     QImage view(reinterpret_cast<const uchar*>(img.data()), img.width(), img.height(),

@@ -36,10 +36,24 @@ void QtPlatform::showWindow(Window& w) {
   QtWindowView& v = *it->second;
   v.sync();
   v.placeForShow();
+  if (w.style() == WindowStyle::BorderlessTopmost) prepareFirstFrame(v);
   v.show();
   v.raise();
   v.activateWindow();
   v.takeKeyboard();
+}
+
+void QtPlatform::prepareFirstFrame(QtWindowView& v) {
+  // The capture overlay's pixels become the native window's background before it is
+  // mapped: the X server then shows the dimmed screen at the map itself, without waiting
+  // for an expose, a paint into the backing store and its upload. Qt's own first paint
+  // follows with the same pixels.
+  const Canvas* canvas = v.coveringCanvas();
+  if (!canvas) return;
+  const auto window = static_cast<std::uint32_t>(v.winId());  // creates the native window
+  canvas->withShown([&](const Raster& image) { screen_.setWindowBackground(window, image); });
+  // Nothing else in this capture grabs a screenful: the segment goes back at once.
+  screen_.releaseSharedMemory();
 }
 
 void QtPlatform::bringToFront(Window& w) {

@@ -227,6 +227,18 @@ void QtWindowView::placeForShow() {
   }
 }
 
+const Canvas* QtWindowView::coveringCanvas() const {
+  const Rect client{0, 0, model_.clientWidth(), model_.clientHeight()};
+  for (auto it = bound_.rbegin(); it != bound_.rend(); ++it) {
+    const Control& c = *it->control;
+    if (!c.visible()) continue;
+    const bool covers = c.kind() == ControlKind::Canvas && c.parentName().empty() &&
+                        c.geometry().intersected(client) == client && !client.isEmpty();
+    return covers ? c.canvas() : nullptr;  // the topmost visible control decides
+  }
+  return nullptr;
+}
+
 CanvasWidget* QtWindowView::keyTarget() const {
   for (auto it = bound_.rbegin(); it != bound_.rend(); ++it)
     if (it->control->kind() == ControlKind::Canvas && it->control->on.keyDown &&

@@ -33,6 +33,7 @@ X11Screen::X11Screen() {
   root_ = it.data->root;
   rootWidth_ = it.data->width_in_pixels;
   rootHeight_ = it.data->height_in_pixels;
+  rootDepth_ = it.data->root_depth;
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn_, &xcb_shm_id);
   shmUsable_ = ext && ext->present;
 }
@@ -131,6 +132,37 @@ Raster X11Screen::grab(Rect r) {
   if (grabInto(part, onRoot))
     out.blit(part, 0, 0, part.width(), part.height(), onRoot.left - r.left, onRoot.top - r.top);
   return out;
+}
+
+bool X11Screen::setWindowBackground(std::uint32_t window, const Raster& image) {
+  if (!conn_ || image.empty() || rootDepth_ != 24) return false;
+  std::lock_guard lock(mutex_);
+  const std::size_t bytes = static_cast<std::size_t>(image.width()) * image.height() * 4;
+  if (!shmUsable_ || !attachShm(bytes)) return false;
+  // The raster's 0xFFRRGGBB words are a 32-bit Z-pixmap of depth 24 as they are.
+  std::memcpy(shmData_, image.data(), bytes);
+  const xcb_pixmap_t pixmap = xcb_generate_id(conn_);
+  xcb_create_pixmap(conn_, 24, pixmap, root_, static_cast<std::uint16_t>(image.width()),
+                    static_cast<std::uint16_t>(image.height()));
+  const xcb_gcontext_t gc = xcb_generate_id(conn_);
+  xcb_create_gc(conn_, gc, pixmap, 0, nullptr);
+  xcb_shm_put_image(conn_, pixmap, gc, static_cast<std::uint16_t>(image.width()),
+                    static_cast<std::uint16_t>(image.height()), 0, 0,
+                    static_cast<std::uint16_t>(image.width()),
+                    static_cast<std::uint16_t>(image.height()), 0, 0, 24, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                    0, shmSeg_, 0);
+  xcb_free_gc(conn_, gc);
+  const std::uint32_t value = pixmap;
+  xcb_void_cookie_t set =
+      xcb_change_window_attributes_checked(conn_, window, XCB_CW_BACK_PIXMAP, &value);
+  // The window holds the pixmap from here on; the server frees it with the window.
+  xcb_free_pixmap(conn_, pixmap);
+  // A round trip: the toolkit maps the window on a connection of its own, and the map must
+  // find the background in place. It also means that the server has read the segment.
+  xcb_generic_error_t* err = xcb_request_check(conn_, set);
+  const bool ok = err == nullptr;
+  std::free(err);
+  return ok;
 }
 
 Point X11Screen::pointer() {

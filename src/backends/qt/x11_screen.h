@@ -26,6 +26,12 @@ class X11Screen {
   Point pointer();
   ColourValue pixelUnderPointer();
   void releaseSharedMemory();
+  // Makes `image` the background of the not yet mapped `window`, so that the X server
+  // shows it the moment the window is mapped, before the toolkit has painted anything.
+  // The image goes to a server pixmap that the window alone keeps; false when that is not
+  // possible (no MIT-SHM, another depth), and then the window simply shows on its first
+  // paint.
+  bool setWindowBackground(std::uint32_t window, const Raster& image);
 
  private:
   bool grabInto(Raster& out, Rect r);
@@ -37,6 +43,7 @@ class X11Screen {
   unsigned root_ = 0;
   int rootWidth_ = 0;
   int rootHeight_ = 0;
+  int rootDepth_ = 0;
   unsigned shmSeg_ = 0;
   int shmId_ = -1;
   unsigned char* shmData_ = nullptr;
