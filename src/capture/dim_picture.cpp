@@ -30,7 +30,7 @@ PictureBytes dimPicture(const PictureBytes& picture) {
 }
 
 Raster dimRaster(const Raster& image) {
-  Raster out(image.width(), image.height());
+  Raster out = Raster::unfilled(image.width(), image.height());
   const std::uint32_t* from = image.data();
   std::uint32_t* to = out.data();
   const std::size_t n = static_cast<std::size_t>(image.width()) * image.height();

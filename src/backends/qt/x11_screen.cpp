@@ -36,6 +36,13 @@ X11Screen::X11Screen() {
   rootDepth_ = it.data->root_depth;
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn_, &xcb_shm_id);
   shmUsable_ = ext && ext->present;
+  if (shmUsable_) {
+    xcb_shm_query_version_reply_t* version =
+        xcb_shm_query_version_reply(conn_, xcb_shm_query_version(conn_), nullptr);
+    shmPixmaps_ =
+        version && version->shared_pixmaps && version->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP;
+    std::free(version);
+  }
 }
 
 X11Screen::~X11Screen() {
@@ -119,14 +126,16 @@ bool X11Screen::grabInto(Raster& out, Rect r) {
 }
 
 Raster X11Screen::grab(Rect r) {
-  Raster out(r.width(), r.height());
-  if (!conn_ || out.empty()) return out;
+  if (!conn_ || r.isEmpty()) return Raster(r.width(), r.height());
   std::lock_guard lock(mutex_);
   const Rect onRoot = r.intersected({0, 0, rootWidth_, rootHeight_});
   if (onRoot == r) {
-    grabInto(out, r);  // the usual case: no second buffer
+    // The usual case: the grab writes every pixel, so the raster needs no filling first.
+    Raster out = Raster::unfilled(r.width(), r.height());
+    if (!grabInto(out, r)) out.fill(kBlack);
     return out;
   }
+  Raster out(r.width(), r.height());
   if (onRoot.isEmpty()) return out;
   Raster part(onRoot.width(), onRoot.height());
   if (grabInto(part, onRoot))
@@ -141,24 +150,29 @@ bool X11Screen::setWindowBackground(std::uint32_t window, const Raster& image) {
   if (!shmUsable_ || !attachShm(bytes)) return false;
   // The raster's 0xFFRRGGBB words are a 32-bit Z-pixmap of depth 24 as they are.
   std::memcpy(shmData_, image.data(), bytes);
+  const auto w = static_cast<std::uint16_t>(image.width());
+  const auto h = static_cast<std::uint16_t>(image.height());
   const xcb_pixmap_t pixmap = xcb_generate_id(conn_);
-  xcb_create_pixmap(conn_, 24, pixmap, root_, static_cast<std::uint16_t>(image.width()),
-                    static_cast<std::uint16_t>(image.height()));
-  const xcb_gcontext_t gc = xcb_generate_id(conn_);
-  xcb_create_gc(conn_, gc, pixmap, 0, nullptr);
-  xcb_shm_put_image(conn_, pixmap, gc, static_cast<std::uint16_t>(image.width()),
-                    static_cast<std::uint16_t>(image.height()), 0, 0,
-                    static_cast<std::uint16_t>(image.width()),
-                    static_cast<std::uint16_t>(image.height()), 0, 0, 24, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                    0, shmSeg_, 0);
-  xcb_free_gc(conn_, gc);
+  if (shmPixmaps_) {
+    // The pixmap is the segment itself: no copy in the server. The server keeps the
+    // segment for as long as the window holds the pixmap, so this segment is never used
+    // again here (the caller releases it).
+    xcb_shm_create_pixmap(conn_, pixmap, root_, w, h, 24, shmSeg_, 0);
+  } else {
+    xcb_create_pixmap(conn_, 24, pixmap, root_, w, h);
+    const xcb_gcontext_t gc = xcb_generate_id(conn_);
+    xcb_create_gc(conn_, gc, pixmap, 0, nullptr);
+    xcb_shm_put_image(conn_, pixmap, gc, w, h, 0, 0, w, h, 0, 0, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                      shmSeg_, 0);
+    xcb_free_gc(conn_, gc);
+  }
   const std::uint32_t value = pixmap;
   xcb_void_cookie_t set =
       xcb_change_window_attributes_checked(conn_, window, XCB_CW_BACK_PIXMAP, &value);
   // The window holds the pixmap from here on; the server frees it with the window.
   xcb_free_pixmap(conn_, pixmap);
   // A round trip: the toolkit maps the window on a connection of its own, and the map must
-  // find the background in place. It also means that the server has read the segment.
+  // find the background in place.
   xcb_generic_error_t* err = xcb_request_check(conn_, set);
   const bool ok = err == nullptr;
   std::free(err);

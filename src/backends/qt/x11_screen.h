@@ -28,9 +28,10 @@ class X11Screen {
   void releaseSharedMemory();
   // Makes `image` the background of the not yet mapped `window`, so that the X server
   // shows it the moment the window is mapped, before the toolkit has painted anything.
-  // The image goes to a server pixmap that the window alone keeps; false when that is not
-  // possible (no MIT-SHM, another depth), and then the window simply shows on its first
-  // paint.
+  // The image goes through the shared-memory segment into a pixmap that the window alone
+  // keeps; call releaseSharedMemory() next, as the segment may now belong to that pixmap.
+  // False when this is not possible (no MIT-SHM, another depth): the window then shows
+  // on its first paint.
   bool setWindowBackground(std::uint32_t window, const Raster& image);
 
  private:
@@ -49,6 +50,7 @@ class X11Screen {
   unsigned char* shmData_ = nullptr;
   std::size_t shmSize_ = 0;
   bool shmUsable_ = true;
+  bool shmPixmaps_ = false;
 };
 
 }  // namespace qirvo
