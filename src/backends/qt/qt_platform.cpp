@@ -18,7 +18,10 @@ namespace qirvo {
 
 QtPlatform::QtPlatform() {
   frameTimer_.setInterval(16);
-  connect(&frameTimer_, &QTimer::timeout, this, [this] { syncAll(); });
+  connect(&frameTimer_, &QTimer::timeout, this, [this] {
+    syncAll();
+    screen_.raiseIfCovered();
+  });
   frameTimer_.start();
 }
 
@@ -36,7 +39,10 @@ void QtPlatform::showWindow(Window& w) {
   QtWindowView& v = *it->second;
   v.sync();
   v.placeForShow();
-  if (w.style() == WindowStyle::BorderlessTopmost) prepareFirstFrame(v);
+  if (w.style() == WindowStyle::BorderlessTopmost) {
+    prepareFirstFrame(v);
+    screen_.keepOnTop(static_cast<std::uint32_t>(v.winId()));
+  }
   v.show();
   v.raise();
   v.activateWindow();
@@ -85,6 +91,7 @@ void QtPlatform::completeClose(Window& w) {
   // memory of the grab) go back to the system once the view is gone: freed memory would
   // otherwise stay with the process.
   if (w.style() == WindowStyle::BorderlessTopmost) {
+    screen_.keepOnTop(0);
     screen_.releaseSharedMemory();
     connect(view.get(), &QObject::destroyed, this, [] { malloc_trim(0); });
   }

@@ -179,6 +179,34 @@ bool X11Screen::setWindowBackground(std::uint32_t window, const Raster& image) {
   return ok;
 }
 
+void X11Screen::keepOnTop(std::uint32_t window) {
+  if (!conn_) return;
+  std::lock_guard lock(mutex_);
+  onTop_ = window;
+  if (!window) return;
+  // Event masks are per client: these events come to this connection, not to Qt's.
+  const std::uint32_t mask = XCB_EVENT_MASK_VISIBILITY_CHANGE;
+  xcb_change_window_attributes(conn_, window, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(conn_);
+}
+
+void X11Screen::raiseIfCovered() {
+  if (!conn_) return;
+  std::lock_guard lock(mutex_);
+  bool covered = false;
+  while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
+    if ((e->response_type & 0x7F) == XCB_VISIBILITY_NOTIFY) {
+      const auto* v = reinterpret_cast<const xcb_visibility_notify_event_t*>(e);
+      covered = v->window == onTop_ && onTop_ && v->state != XCB_VISIBILITY_UNOBSCURED;
+    }
+    std::free(e);
+  }
+  if (!covered) return;
+  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(conn_, onTop_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  xcb_flush(conn_);
+}
+
 Point X11Screen::pointer() {
   if (!conn_) return {};
   std::lock_guard lock(mutex_);

@@ -33,6 +33,11 @@ class X11Screen {
   // False when this is not possible (no MIT-SHM, another depth): the window then shows
   // on its first paint.
   bool setWindowBackground(std::uint32_t window, const Raster& image);
+  // Keeps `window` above every other window while it is mapped. An override-redirect
+  // window has no window manager to keep it on top, so a window mapped later would cover
+  // it; raiseIfCovered() (called once a frame) answers that by raising it again. 0 stops.
+  void keepOnTop(std::uint32_t window);
+  void raiseIfCovered();
 
  private:
   bool grabInto(Raster& out, Rect r);
@@ -51,6 +56,7 @@ class X11Screen {
   std::size_t shmSize_ = 0;
   bool shmUsable_ = true;
   bool shmPixmaps_ = false;
+  std::uint32_t onTop_ = 0;
 };
 
 }  // namespace qirvo
