@@ -107,6 +107,11 @@ void Canvas::rebuildLocked() {
   renderBackgroundLocked(image_, image_.bounds());
 }
 
+void Canvas::prepareForDrawing() {
+  std::lock_guard lock(mutex_);
+  ownImageLocked();
+}
+
 Raster& Canvas::ownImageLocked() {
   if (imageIsPicture_) {
     image_ = picture_;

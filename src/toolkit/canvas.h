@@ -35,6 +35,9 @@ class Canvas {
   void setBackgroundPicture(Raster picture);
 
   void clear();
+  // Gives the image storage of its own now rather than at the first drawing, which then
+  // costs no full copy of the picture. Changes no pixel.
+  void prepareForDrawing();
   void drawPoint(int x, int y, ColourValue c);
 
   // The whole client area as PictureBytes. A transient canvas renders its own content

@@ -100,6 +100,16 @@ TEST(Canvas, PictureOfTheCanvasSizeStaysTheBackgroundThroughDrawing) {
       EXPECT_EQ(c.pixel(5, 3), pic.at(5, 3));
     }
   }
+  // Prepared for drawing early: the same pixels, and the picture stays the background.
+  {
+    Canvas c(6, 4, Persistence::Persistent);
+    c.setBackgroundPicture(pic);
+    c.prepareForDrawing();
+    EXPECT_EQ(c.getPicture(), encodePicture(pic));
+    c.drawPoint(0, 0, kRed);
+    c.clear();
+    EXPECT_EQ(c.getPicture(), encodePicture(pic));
+  }
   // Nothing drawn: a resize shows the picture at the new size too.
   Canvas c(6, 4, Persistence::Persistent);
   c.setBackgroundPicture(pic);

@@ -47,6 +47,13 @@ void QtPlatform::showWindow(Window& w) {
   v.raise();
   v.activateWindow();
   v.takeKeyboard();
+  // The overlay's first drag would copy the whole screen's picture before it could draw;
+  // done right after the window is on the screen, that copy delays nobody.
+  if (Canvas* canvas = v.coveringCanvas()) {
+    QTimer::singleShot(0, this, [&w, canvas] {
+      if (w.isOpen()) canvas->prepareForDrawing();
+    });
+  }
 }
 
 void QtPlatform::prepareFirstFrame(QtWindowView& v) {

@@ -227,10 +227,10 @@ void QtWindowView::placeForShow() {
   }
 }
 
-const Canvas* QtWindowView::coveringCanvas() const {
+Canvas* QtWindowView::coveringCanvas() {
   const Rect client{0, 0, model_.clientWidth(), model_.clientHeight()};
   for (auto it = bound_.rbegin(); it != bound_.rend(); ++it) {
-    const Control& c = *it->control;
+    Control& c = *it->control;
     if (!c.visible()) continue;
     const bool covers = c.kind() == ControlKind::Canvas && c.parentName().empty() &&
                         c.geometry().intersected(client) == client && !client.isEmpty();

@@ -29,7 +29,7 @@ class QtWindowView : public QWidget {
   void releaseKeyboardGrab();
   // The canvas that covers the whole client area above every other control, if there is
   // one: it alone makes the window's first frame.
-  const Canvas* coveringCanvas() const;
+  Canvas* coveringCanvas();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
