@@ -57,6 +57,21 @@ def rss_mb(pid):
     return values
 
 
+def sched_ms(pid):
+    """Time on a CPU and time waiting for one, summed over the process's threads, in ms
+    (/proc/PID/task/*/schedstat). The wait shows how much a loaded machine slowed it."""
+    run = wait = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                fields = f.read().split()
+            run += int(fields[0])
+            wait += int(fields[1])
+        except OSError:
+            pass  # a thread that just ended
+    return run / 1e6, wait / 1e6
+
+
 def hex_rgb(rgb):
     return (rgb[0] << 16) | (rgb[1] << 8) | rgb[2]
 
@@ -172,8 +187,17 @@ def main():
         time.sleep(1.0)
         idle_start = rss_mb(p.proc.pid)["VmRSS"]
         warm, keyed, open_rss, idle_rss = [], [], [], []
+        cpu, cpu_wait, server_cpu = [], [], []
+        xserver = s.procs[0].pid
         for i in range(args.rounds):
+            run0, wait0 = sched_ms(p.proc.pid)
+            srun0, _ = sched_ms(xserver)
             r = probe.run(["@click", *p.button])
+            run1, wait1 = sched_ms(p.proc.pid)
+            srun1, _ = sched_ms(xserver)
+            cpu.append(run1 - run0)
+            cpu_wait.append(wait1 - wait0)
+            server_cpu.append(srun1 - srun0)
             warm.append(r)
             open_rss.append(rss_mb(p.proc.pid)["VmRSS"])
             p.close_overlay(finish=i % 2 == 1)
@@ -218,6 +242,9 @@ def main():
     wrong = sum(1 for r in warm + first if r["first"] != want_first)
     print(f"first frame not the dimmed desktop: {wrong} of {len(warm) + len(first)}; "
           f"override-redirect: {sorted(set(r['ovr'] for r in warm))}")
+    print(f"CPU time of the program, click to settled (warm): {summary(cpu)}")
+    print(f"time it waited for a CPU, same span: {summary(cpu_wait)}")
+    print(f"CPU time of the X server, same span: {summary(server_cpu)}")
     print(f"RSS idle after start:             {idle_start:.1f} MB")
     print(f"RSS with overlay open:            {summary(open_rss, 'MB')}")
     print(f"RSS with overlay open, first:     {summary(first_rss, 'MB')}")

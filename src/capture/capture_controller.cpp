@@ -81,9 +81,8 @@ void CaptureController::setUpCapture() {
   Control& overlayCtl = overlayControl();
   // The canvases take the grabbed pixels directly: the same pixels as decoding the
   // snapshot's bytes (and their dimmed copy) would give, without three more full-screen
-  // passes.
-  // The overlay takes its picture before its size, so that it never makes a plain image of
-  // the whole screen only to replace it.
+  // passes. The overlay takes its picture before its size, so that it never makes a plain
+  // image of the whole screen only to replace it.
   Raster dimmed = dimRaster(snapshot);
   cleanControl.canvas()->setBackgroundPicture(std::move(snapshot));
   overlayCtl.canvas()->setBackgroundPicture(std::move(dimmed));
