@@ -1,6 +1,7 @@
 #include "backends/qt/x11_screen.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -76,6 +77,10 @@ bool X11Screen::attachShm(std::size_t bytes) {
   // Marked for removal at once: it goes away with the last detach, even after a crash.
   shmctl(shmId_, IPC_RMID, nullptr);
   if (mem == reinterpret_cast<void*>(-1)) return false;
+  // A fresh segment would otherwise take one page fault per 4 KiB, in the server as it
+  // writes and here as we read: one call makes all its pages at once. Only a hint; older
+  // kernels refuse it and the pages come one by one as before.
+  madvise(mem, size, MADV_POPULATE_WRITE);
   shmData_ = static_cast<unsigned char*>(mem);
   shmSize_ = size;
   shmSeg_ = xcb_generate_id(conn_);
