@@ -107,7 +107,6 @@ void App::exitCleanup() {
   }
   // A worker that still runs holds on to the reader; it is released with the process.
   if (state_.pixelReader) state_.pixelReader->destroy();
-  state_.screenSnapshot.clear();
 }
 
 void App::endProgram(int code) {

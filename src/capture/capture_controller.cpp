@@ -28,6 +28,7 @@ CaptureController::CaptureController(Platform& platform, AppState& state, Window
     resetCaptureState();
     setUpCapture();
   };
+  window_->onDestroyed = [this] { releaseScreenPictures(); };
   ControlHandlers& on = overlayControl().on;
   on.leftPress = [this](int x, int y) { onLeftPress(x, y); };
   on.mouseMove = [this](int x, int y) { onMouseMove(x, y); };
@@ -73,23 +74,43 @@ void CaptureController::setUpCapture() {
 
   // The window is not shown yet, so this is the screen as the user last saw it.
   const ScreenSize screen = platform_.screenSize();
-  frozenScreen_ = platform_.grabScreen({0, 0, screen.width, screen.height});
-  state_.screenSnapshot = encodePicture(frozenScreen_);
+  Raster snapshot = platform_.grabScreen({0, 0, screen.width, screen.height});
 
   window_->setClientArea(0, 0, screen.width, screen.height);
   Control& cleanControl = window_->control("画板2");
   Control& overlayCtl = overlayControl();
-  cleanControl.canvas()->setBackgroundPicture(state_.screenSnapshot);
+  // The canvases take the grabbed pixels directly: the same pixels as decoding the
+  // snapshot's bytes (and their dimmed copy) would give, without three more full-screen
+  // passes. The overlay takes its picture before its size, so that it never makes a plain
+  // image of the whole screen only to replace it.
+  Raster dimmed = dimRaster(snapshot);
+  cleanControl.canvas()->setBackgroundPicture(std::move(snapshot));
+  overlayCtl.canvas()->setBackgroundPicture(std::move(dimmed));
   overlayCtl.setGeometry(0, 0, screen.width, screen.height);
   cleanControl.setGeometry(0, 0, screen.width, screen.height);
   // A finished capture hid the overlay of this reused window.
   overlayCtl.setVisible(true);
-  overlayCtl.canvas()->setBackgroundPicture(dimPicture(state_.screenSnapshot));
   overlayCtl.setPointer(pointerInSlot(0));
   platform_.processPendingEvents();
 
   state_.borderColour = kSelectionColour;
   state_.handleColour = kSelectionColour;
+}
+
+void CaptureController::releaseScreenPictures() {
+  // The window and its canvases are gone for the user: what only they needed, the
+  // full-screen pictures, goes back too, so an idle program stays small after any number
+  // of captures. The next set-up makes everything anew.
+  for (const char* name : {"画板1", "画板2"}) {
+    Canvas& canvas = window_->canvas(name);
+    canvas.setSize(0, 0);
+    canvas.setBackgroundPicture(Raster{});
+  }
+}
+
+PictureBytes CaptureController::screenSnapshot() const {
+  if (!window_->isOpen()) return {};
+  return clean().getPicture();
 }
 
 void CaptureController::refreshOverlay(int x1, int y1, int x2, int y2) {
@@ -225,9 +246,11 @@ void CaptureController::finishCapture(int x, int y) {
 PictureBytes CaptureController::grabRegion(int left, int top, int right, int bottom) {
   const Rect area = grabArea(left, top, right, bottom, platform_.screenSize());
   if (area.isEmpty()) return {};
-  // Read from the frozen snapshot: it is exactly what the screen shows while 画板2 covers
-  // it, and reading it cannot race the display server's repaint after the overlay hid.
-  PictureBytes picture = pictureOf(frozenScreen_, area);
+  // Read from 画板2, the frozen snapshot: it is exactly what the screen shows while it
+  // covers the screen, and reading it cannot race the display server's repaint after the
+  // overlay hid.
+  PictureBytes picture;
+  clean().withShown([&](const Raster& screen) { picture = pictureOf(screen, area); });
   platform_.processPendingEvents();
   return picture;
 }

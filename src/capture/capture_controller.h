@@ -25,6 +25,10 @@ class CaptureController {
   // and selection; a close still pending is completed first.
   void beginCapture();
   Window& captureWindow() { return *window_; }
+  // The full-screen snapshot of the open capture, as PictureBytes. 画板2 holds exactly
+  // these pixels, so the bytes are made only when asked for, never on the way to the
+  // overlay; empty while the window is closed.
+  PictureBytes screenSnapshot() const;
 
   // The created handler runs these two in this order, before the window shows.
   void resetCaptureState();
@@ -58,13 +62,12 @@ class CaptureController {
   // pointer.
   void followStillPointer();
   const PointerShape& pointerInSlot(int slot) const;
+  void releaseScreenPictures();
 
   Platform& platform_;
   AppState& state_;
   Window& mainWindow_;
   std::unique_ptr<Window> window_;
-  // The screen as it was when the window opened; what 画板2 shows.
-  Raster frozenScreen_;
 };
 
 }  // namespace qirvo

@@ -29,4 +29,21 @@ PictureBytes dimPicture(const PictureBytes& picture) {
   return out;
 }
 
+Raster dimRaster(const Raster& image) {
+  Raster out = Raster::unfilled(image.width(), image.height());
+  const std::uint32_t* from = image.data();
+  std::uint32_t* to = out.data();
+  const std::size_t n = static_cast<std::size_t>(image.width()) * image.height();
+  // A full screen is dimmed on the way to every capture, so red and blue are done
+  // together in the two 16-bit halves of a word. For every byte v, (v * 171) >> 8 equals
+  // (2 * v) div 3, and v * 171 < 65536 keeps the halves apart.
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t p = from[i];
+    const std::uint32_t redBlue = ((p & 0x00FF00FFu) * 171u >> 8) & 0x00FF00FFu;
+    const std::uint32_t green = (((p >> 8) & 0xFFu) * 171u) & 0xFF00u;
+    to[i] = Raster::kOpaque | redBlue | green;
+  }
+  return out;
+}
+
 }  // namespace qirvo

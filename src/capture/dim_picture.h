@@ -1,5 +1,6 @@
 #pragma once
 #include "picture/picture_bytes.h"
+#include "picture/raster.h"
 
 namespace qirvo {
 
@@ -7,5 +8,9 @@ namespace qirvo {
 // (255 -> 170, 1 -> 0). Header and row padding are copied unchanged. The row stride is
 // taken from the image-size field; bytes the picture does not hold are left alone.
 PictureBytes dimPicture(const PictureBytes& picture);
+
+// The same dimming on a raster: decodePicture(dimPicture(encodePicture(r))) pixel for
+// pixel, without the two full-screen conversions on the way to the screen.
+Raster dimRaster(const Raster& image);
 
 }  // namespace qirvo

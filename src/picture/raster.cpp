@@ -10,6 +10,14 @@ Raster::Raster(int width, int height, ColourValue fill)
       height_(std::max(height, 0)),
       pixels_(static_cast<std::size_t>(width_) * height_, toWord(fill)) {}
 
+Raster Raster::unfilled(int width, int height) {
+  Raster r;
+  r.width_ = std::max(width, 0);
+  r.height_ = std::max(height, 0);
+  r.pixels_.resize(static_cast<std::size_t>(r.width_) * r.height_);
+  return r;
+}
+
 void Raster::fill(ColourValue c) {
   std::fill(pixels_.begin(), pixels_.end(), toWord(c));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "picture/colour_value.h"
@@ -16,6 +17,9 @@ class Raster {
 
   Raster() = default;
   Raster(int width, int height, ColourValue fill = kBlack);
+  // A raster whose pixels hold whatever the fresh memory holds, for a caller that writes
+  // every one of them next: a full screen is then written once instead of twice.
+  static Raster unfilled(int width, int height);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -53,9 +57,27 @@ class Raster {
   friend bool operator==(const Raster&, const Raster&) = default;
 
  private:
+  // Leaves new elements uninitialised unless a value is given.
+  template <class T>
+  struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+      using other = DefaultInitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <class U>
+    void construct(U* p) {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t, DefaultInitAllocator<std::uint32_t>> pixels_;
 };
 
 }  // namespace qirvo

@@ -38,7 +38,6 @@ struct AppState {
   ColourValue borderColour = 0;
   ColourValue handleColour = 0;
   std::unique_ptr<PointerTable> pointerTable;
-  PictureBytes screenSnapshot;
 
   std::unique_ptr<PixelReader> pixelReader;
   WorkerHandle keyingThread;

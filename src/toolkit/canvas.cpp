@@ -49,17 +49,19 @@ void Canvas::resizeLocked(int w, int h) {
   if (w == width_ && h == height_) return;
   width_ = w;
   height_ = h;
-  if (persistence_ == Persistence::Persistent) {
+  if (persistence_ == Persistence::Persistent && !drawn_.isEmpty()) {
     // Keep the top-left part of what was drawn; new area shows the background.
     Raster next(imageSide(persistence_, w), imageSide(persistence_, h), background_);
     renderBackgroundLocked(next, next.bounds());
     next.blit(image_, 0, 0, image_.width(), image_.height(), 0, 0);
     image_ = std::move(next);
+    imageIsPicture_ = false;
     drawn_ = drawn_.intersected(image_.bounds());
+    dirty_ = image_.bounds();
   } else {
+    // Nothing drawn: the image is all background, whatever its size.
     rebuildLocked();
   }
-  dirty_ = image_.bounds();
 }
 
 ColourValue Canvas::backgroundColour() const {
@@ -82,13 +84,41 @@ void Canvas::setBackgroundPicture(const PictureBytes& picture) {
   rebuildLocked();
 }
 
+void Canvas::setBackgroundPicture(Raster picture) {
+  std::lock_guard lock(mutex_);
+  hasPicture_ = !picture.empty();
+  picture_ = hasPicture_ ? std::move(picture) : Raster{};
+  rebuildLocked();
+}
+
 void Canvas::rebuildLocked() {
-  if (image_.width() != imageSide(persistence_, width_) ||
-      image_.height() != imageSide(persistence_, height_))
-    image_ = Raster(imageSide(persistence_, width_), imageSide(persistence_, height_));
-  renderBackgroundLocked(image_, image_.bounds());
+  const int w = imageSide(persistence_, width_);
+  const int h = imageSide(persistence_, height_);
   drawn_ = {};
-  dirty_ = image_.bounds();
+  dirty_ = {0, 0, w, h};
+  // Tiled or at the top-left, a picture of the image's own size is the whole image.
+  if (persistence_ == Persistence::Persistent && hasPicture_ && picture_.width() == w &&
+      picture_.height() == h) {
+    image_ = Raster{};
+    imageIsPicture_ = true;
+    return;
+  }
+  imageIsPicture_ = false;
+  if (image_.width() != w || image_.height() != h) image_ = Raster(w, h);
+  renderBackgroundLocked(image_, image_.bounds());
+}
+
+void Canvas::prepareForDrawing() {
+  std::lock_guard lock(mutex_);
+  ownImageLocked();
+}
+
+Raster& Canvas::ownImageLocked() {
+  if (imageIsPicture_) {
+    image_ = picture_;
+    imageIsPicture_ = false;
+  }
+  return image_;
 }
 
 void Canvas::renderBackgroundLocked(Raster& into, Rect area) const {
@@ -106,27 +136,27 @@ void Canvas::renderBackgroundLocked(Raster& into, Rect area) const {
 void Canvas::clear() {
   std::lock_guard lock(mutex_);
   // Only what was drawn since the last repaint differs from the background.
-  renderBackgroundLocked(image_, drawn_);
+  if (!drawn_.isEmpty()) renderBackgroundLocked(ownImageLocked(), drawn_);
   dirty_ = dirty_.united(drawn_);
   drawn_ = {};
 }
 
 void Canvas::markDrawnLocked(Rect r) {
-  r = r.intersected(image_.bounds());
+  r = r.intersected(shownLocked().bounds());
   drawn_ = drawn_.united(r);
   dirty_ = dirty_.united(r);
 }
 
 void Canvas::drawPoint(int x, int y, ColourValue c) {
   std::lock_guard lock(mutex_);
-  if (x < 0 || y < 0 || x >= width_ || y >= height_ || !image_.contains(x, y)) return;
-  image_.set(x, y, c);
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || !shownLocked().contains(x, y)) return;
+  ownImageLocked().set(x, y, c);
   markDrawnLocked({x, y, x + 1, y + 1});
 }
 
 ColourValue Canvas::readLocked(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return kBlack;
-  if (persistence_ == Persistence::Persistent) return image_.atOrBlack(x, y);
+  if (persistence_ == Persistence::Persistent) return shownLocked().atOrBlack(x, y);
   if (hasPicture_) {
     if (placement_ == BackgroundPlacement::Tiled)
       return picture_.at(x % picture_.width(), y % picture_.height());
@@ -148,7 +178,7 @@ void Canvas::pixels(std::span<const Point> at, std::span<ColourValue> out) const
 
 PictureBytes Canvas::getPicture() const {
   std::lock_guard lock(mutex_);
-  if (persistence_ == Persistence::Persistent) return encodePicture(image_);
+  if (persistence_ == Persistence::Persistent) return encodePicture(shownLocked());
   if (width_ <= 0 || height_ <= 0) return {};
   Raster shown(width_, height_);
   renderBackgroundLocked(shown, shown.bounds());
@@ -178,12 +208,13 @@ void Canvas::drawRectangle(int x1, int y1, int x2, int y2) {
   const int bottom = std::max(y1, y2);
   if (left == right || top == bottom) return;
   const Rect all{left, top, right, bottom};
+  Raster& image = ownImageLocked();
   if (brush_ == BrushStyle::Solid)
-    image_.fillRect({left + 1, top + 1, right - 1, bottom - 1}, brushColour_);
-  image_.fillRect({left, top, right, top + 1}, pen_);
-  image_.fillRect({left, bottom - 1, right, bottom}, pen_);
-  image_.fillRect({left, top, left + 1, bottom}, pen_);
-  image_.fillRect({right - 1, top, right, bottom}, pen_);
+    image.fillRect({left + 1, top + 1, right - 1, bottom - 1}, brushColour_);
+  image.fillRect({left, top, right, top + 1}, pen_);
+  image.fillRect({left, bottom - 1, right, bottom}, pen_);
+  image.fillRect({left, top, left + 1, bottom}, pen_);
+  image.fillRect({right - 1, top, right, bottom}, pen_);
   markDrawnLocked(all);
 }
 
@@ -249,13 +280,13 @@ void Canvas::copyBlockFrom(const Canvas& source, int x, int y, int w, int h, int
   if (&source == this) {
     std::lock_guard lock(mutex_);
     Raster block(w, h);
-    block.blit(image_, x, y, w, h, 0, 0);
-    image_.blit(block, 0, 0, w, h, dx, dy);
+    block.blit(shownLocked(), x, y, w, h, 0, 0);
+    ownImageLocked().blit(block, 0, 0, w, h, dx, dy);
     markDrawnLocked({dx, dy, dx + w, dy + h});
     return;
   }
   std::scoped_lock lock(mutex_, source.mutex_);
-  image_.blit(source.image_, x, y, w, h, dx, dy);
+  ownImageLocked().blit(source.shownLocked(), x, y, w, h, dx, dy);
   markDrawnLocked({dx, dy, dx + w, dy + h});
 }
 

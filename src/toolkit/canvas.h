@@ -34,8 +34,13 @@ class Canvas {
   ColourValue backgroundColour() const;
   void setBackgroundColour(ColourValue c);
   void setBackgroundPicture(const PictureBytes& picture);
+  // The same for a picture already decoded: no second copy of its pixels is made.
+  void setBackgroundPicture(Raster picture);
 
   void clear();
+  // Gives the image storage of its own now rather than at the first drawing, which then
+  // costs no full copy of the picture. Changes no pixel.
+  void prepareForDrawing();
   void drawPoint(int x, int y, ColourValue c);
 
   // The whole client area as PictureBytes. A transient canvas renders its own content
@@ -70,12 +75,17 @@ class Canvas {
   template <class F>
   void withShown(F&& paint) const {
     std::lock_guard lock(mutex_);
-    paint(image_);
+    paint(shownLocked());
   }
   Rect takeDirty();
 
  private:
   ColourValue readLocked(int x, int y) const;
+  // A persistent image that nobody has drawn on yet, on a picture that covers it exactly,
+  // is the picture itself: it shares the picture's pixels until the first drawing, which
+  // saves a full-screen copy for the capture window's clean snapshot.
+  const Raster& shownLocked() const { return imageIsPicture_ ? picture_ : image_; }
+  Raster& ownImageLocked();
   void rebuildLocked();
   void resizeLocked(int w, int h);
   void renderBackgroundLocked(Raster& into, Rect area) const;
@@ -90,6 +100,7 @@ class Canvas {
   bool hasPicture_ = false;
   Raster picture_;
   Raster image_;
+  bool imageIsPicture_ = false;
   // Where the image differs from the plain background; a clear restores only this.
   Rect drawn_;
   Rect dirty_;

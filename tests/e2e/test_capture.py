@@ -11,6 +11,7 @@ from pattern import bands, dimmed  # noqa: E402
 
 BINARY = os.environ["QIRVO_BINARY"]
 PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
+POPUP_WINDOW = os.environ.get("QIRVO_POPUP_WINDOW")
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
 TITLE = "Lumetra-Qirvo出品"
 OUTLINE = (96, 200, 253)
@@ -164,7 +165,32 @@ def test_right_press_leaves_without_capturing():
         check(s.screenshot().pixel(x + 50, y + 50) == before, "画板2 changed after a right press")
 
 
+def test_overlay_stays_above_a_window_opened_later():
+    # The overlay bypasses the window manager, so nothing else keeps it on top: a window
+    # that another program maps meanwhile, managed or not, must not cover it, and keys
+    # still reach the overlay.
+    with Session() as s:
+        _, main = start(s)
+        click_capture_button(s, main)
+        wait_overlay(s)
+        cx, cy = s.width // 2, s.height // 2  # where the new windows appear
+        before = s.screenshot().pixel(cx, cy)
+        s.spawn(["xmessage", "-center", "-buttons", "", "a window opened later"], quiet=True)
+        s.xdotool("windowraise", s.find_window("xmessage"))
+        s.spawn([POPUP_WINDOW, *map(str, (cx - 50, cy - 50, 100, 100))])
+        time.sleep(1.0)
+        check(s.screenshot().pixel(cx, cy) == before, "a window opened later covers the overlay")
+        L, T, R, B = 100, 120, 200, 200
+        drag(s, L, T, R, B)
+        s.xdotool("mousemove", 150, 160, "key", "Right")
+        time.sleep(0.3)
+        check(s.screenshot().pixel(R, T + 30) == OUTLINE, "keys do not reach the overlay")
+        s.xdotool("click", 3)
+        wait_no_overlay(s)
+
+
 if __name__ == "__main__":
     main([test_capture_by_dragging_and_double_click, test_capture_is_pixel_exact_at_scale_factor_2,
           test_a_drag_brought_back_captures_what_the_overlay_shows,
-          test_arrow_keys_and_wheel_edit_the_selection, test_right_press_leaves_without_capturing])
+          test_arrow_keys_and_wheel_edit_the_selection, test_right_press_leaves_without_capturing,
+          test_overlay_stays_above_a_window_opened_later])

@@ -71,11 +71,11 @@ TEST_F(Capture, OpeningFreezesTheScreenUnderADimmedCopy) {
     EXPECT_EQ(w.canvas(name).backgroundColour(), kWhite) << name;
   }
 
-  EXPECT_EQ(st().screenSnapshot.size(), 54u + 3072u * 768u);
-  EXPECT_EQ(decodePicture(st().screenSnapshot), before);
-  const auto dimmed = decodePicture(dimPicture(st().screenSnapshot));
+  EXPECT_EQ(app.capture().screenSnapshot().size(), 54u + 3072u * 768u);
+  EXPECT_EQ(decodePicture(app.capture().screenSnapshot()), before);
+  const auto dimmed = decodePicture(dimPicture(app.capture().screenSnapshot()));
   EXPECT_EQ(sim.composeScreen(), *dimmed);
-  EXPECT_EQ(w.canvas("画板2").getPicture(), st().screenSnapshot);
+  EXPECT_EQ(app.capture().screenSnapshot(), encodePicture(before));
 
   // The first opening of a run finds the table empty for 画板2; 画板1 has the own arrow.
   EXPECT_EQ(w.control("画板2").pointer(), PointerShape{});
@@ -91,7 +91,7 @@ TEST_F(Capture, DragMoveResizeKeysWheelAndDoubleClickMakeTheCapture) {
   const Raster before = sim.composeScreen();
   open();
   repaintDesktop();
-  const Raster dimmed = *decodePicture(dimPicture(st().screenSnapshot));
+  const Raster dimmed = *decodePicture(dimPicture(app.capture().screenSnapshot()));
   (void)overlay().takeDirty();
 
   // A new selection, drawn from the bottom-right to the top-left.
@@ -191,11 +191,11 @@ TEST_F(Capture, RightPressClosesAndKeepsThePreviousCapture) {
 TEST_F(Capture, OpeningAgainWhileOpenOnlyBringsItToTheFront) {
   open();
   drag({10, 10}, {60, 40});
-  const PictureBytes snapshot = st().screenSnapshot;
+  const PictureBytes snapshot = app.capture().screenSnapshot();
   repaintDesktop();
   open();
   EXPECT_EQ(sim.frontRaises(), 1);
-  EXPECT_EQ(st().screenSnapshot, snapshot);
+  EXPECT_EQ(app.capture().screenSnapshot(), snapshot);
   EXPECT_EQ(st().selection, (Rect{10, 10, 60, 40}));
   EXPECT_TRUE(st().selectionExists);
 }
@@ -205,10 +205,15 @@ TEST_F(Capture, EveryOpeningStartsFreshAndAPendingCloseCompletesFirst) {
   drag({10, 10}, {60, 40});
   doubleClick(20, 20);
   sim.processPendingEvents();
+  // Closed, the window holds no picture of the screen any more.
+  for (const char* name : {"画板1", "画板2"})
+    EXPECT_EQ(captureWindow().canvas(name).width(), 0) << name;
+  EXPECT_TRUE(app.capture().screenSnapshot().empty());
 
   repaintDesktop();
   open();
   EXPECT_TRUE(overlayControl().visible());
+  EXPECT_EQ(captureWindow().canvas("画板2").pixel(500, 5), makeColour(1, 2, 3));
   EXPECT_EQ(st().selection, (Rect{0, 0, 0, 0}));
   EXPECT_FALSE(st().selectionExists);
   EXPECT_EQ(captureWindow().control("画板2").pointer(),
@@ -258,7 +263,7 @@ TEST_F(Capture, APressWithoutMovementActsOnWhatIsUnderThePointer) {
 TEST_F(Capture, AFlatRectangleNeverHidesTheSelectionThatStays) {
   const Raster before = sim.composeScreen();
   open();
-  const Raster dimmed = *decodePicture(dimPicture(st().screenSnapshot));
+  const Raster dimmed = *decodePicture(dimPicture(app.capture().screenSnapshot()));
   auto showsSelection = [&](Rect r) {
     EXPECT_EQ(overlay().pixel((r.left + r.right) / 2, r.top), kSelectionColour);
     EXPECT_EQ(overlay().pixel(r.right - 1, (r.top + r.bottom) / 2), kSelectionColour);

@@ -63,6 +63,63 @@ TEST(Canvas, BackgroundPictureOverColourAndTransientReads) {
   EXPECT_EQ(tiled.pixel(5, 2), kBlue);
 }
 
+// A picture of the canvas's own size is the image until the first drawing: every drawing
+// operation must leave the picture itself alone, so that clear() and later reads still
+// find the background.
+TEST(Canvas, PictureOfTheCanvasSizeStaysTheBackgroundThroughDrawing) {
+  Raster pic(6, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) pic.set(x, y, makeColour(x * 40, y * 60, 7));
+  using Op = void (*)(Canvas&, Canvas&);
+  const Op ops[] = {
+      [](Canvas& c, Canvas&) { c.drawPoint(2, 1, kRed); },
+      [](Canvas& c, Canvas&) { c.drawRectangle(1, 1, 4, 3); },
+      [](Canvas& c, Canvas&) { c.copyBlockFrom(c, 0, 0, 2, 2, 3, 1); },
+      [](Canvas& c, Canvas& other) { c.copyBlockFrom(other, 0, 0, 3, 3, 1, 1); },
+  };
+  for (const Op& op : ops) {
+    for (BackgroundPlacement placement :
+         {BackgroundPlacement::TopLeft, BackgroundPlacement::Tiled}) {
+      Canvas c(6, 4, Persistence::Persistent, placement);
+      c.setBackgroundPicture(pic);
+      Canvas other(6, 4, Persistence::Persistent);
+      other.setBackgroundPicture(encodePicture(Raster(6, 4, kBlue)));
+      EXPECT_EQ(c.getPicture(), encodePicture(pic));
+      EXPECT_EQ(other.getPicture(), encodePicture(Raster(6, 4, kBlue)));
+      op(c, other);
+      EXPECT_NE(c.getPicture(), encodePicture(pic));
+      EXPECT_EQ(other.getPicture(), encodePicture(Raster(6, 4, kBlue)));  // source untouched
+      c.clear();
+      EXPECT_EQ(c.getPicture(), encodePicture(pic));
+      // Drawn on, then resized: the drawing's top-left part stays, the rest is picture.
+      op(c, other);
+      const ColourValue kept = c.pixel(1, 1);
+      c.setSize(3, 3);
+      c.setSize(6, 4);
+      EXPECT_EQ(c.pixel(1, 1), kept);
+      EXPECT_EQ(c.pixel(5, 3), pic.at(5, 3));
+    }
+  }
+  // Prepared for drawing early: the same pixels, and the picture stays the background.
+  {
+    Canvas c(6, 4, Persistence::Persistent);
+    c.setBackgroundPicture(pic);
+    c.prepareForDrawing();
+    EXPECT_EQ(c.getPicture(), encodePicture(pic));
+    c.drawPoint(0, 0, kRed);
+    c.clear();
+    EXPECT_EQ(c.getPicture(), encodePicture(pic));
+  }
+  // Nothing drawn: a resize shows the picture at the new size too.
+  Canvas c(6, 4, Persistence::Persistent);
+  c.setBackgroundPicture(pic);
+  c.setSize(8, 5);
+  EXPECT_EQ(c.pixel(5, 3), pic.at(5, 3));
+  EXPECT_EQ(c.pixel(7, 4), kBlack);
+  c.setSize(6, 4);
+  EXPECT_EQ(c.getPicture(), encodePicture(pic));
+}
+
 TEST(Canvas, PersistentImageIsAtLeastOnePixel) {
   Canvas c(0, 0, Persistence::Persistent);
   PictureBytes p = c.getPicture();

@@ -58,5 +58,18 @@ TEST(DimPicture, NoRowsOrTooFewBytesChangeNothingUnsafe) {
   EXPECT_EQ(dimPicture(cut).size(), cut.size());
 }
 
+TEST(DimPicture, RasterDimmingEqualsThePictureRoute) {
+  // Every value of every channel, in odd widths (rows with padding in the picture).
+  for (int w : {1, 3, 256}) {
+    Raster image(w, 256 * 3 / w + 1);
+    for (int i = 0; i < image.width() * image.height(); ++i) {
+      const int v = i % 256;
+      image.set(i % w, i / w, makeColour(v, 255 - v, (v * 7) % 256));
+    }
+    EXPECT_EQ(dimRaster(image), *decodePicture(dimPicture(encodePicture(image)))) << w;
+  }
+  EXPECT_TRUE(dimRaster(Raster{}).empty());
+}
+
 }  // namespace
 }  // namespace qirvo

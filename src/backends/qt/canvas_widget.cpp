@@ -97,8 +97,12 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   const double perPixel = block() / devicePixelRatioF();
   const QRect area = e->rect();
-  p.fillRect(area, Qt::black);
   control_.canvas()->withShown([&](const Raster& img) {
+    // Black only where the image does not reach: filling a full-screen area first would
+    // cost the overlay one more pass over every pixel.
+    const QRect full(0, 0, static_cast<int>(img.width() * perPixel),
+                     static_cast<int>(img.height() * perPixel));
+    if (!full.contains(area)) p.fillRect(area, Qt::black);
     if (img.empty()) return;
     // The picture pixels under the area, whole; each lands on whole device pixels.
     const int left = std::max(0, static_cast<int>(std::floor(area.left() / perPixel)));

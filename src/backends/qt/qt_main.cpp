@@ -1,5 +1,3 @@
-#include <malloc.h>
-
 #include <QApplication>
 #include <QFont>
 #include <QStyleFactory>
@@ -14,11 +12,6 @@ int main(int argc, char** argv) {
   // With arguments it is a command-line tool: no window, and no display needed unless the
   // command grabs the screen.
   if (argc > 1) return qirvo::runQtCommandLine(argc, argv);
-  // Every capture handles several full-screen buffers of 8 MB. Served from the heap and
-  // kept after release, they cost no fresh page faults at the next capture; left to mmap,
-  // they cost about a third of the time from the click to the overlay.
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
   QApplication application(argc, argv);
   qirvo::applyTheme(application);
   const std::filesystem::path runDirectory = QCoreApplication::applicationDirPath().toStdString();

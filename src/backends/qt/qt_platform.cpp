@@ -1,5 +1,7 @@
 #include "backends/qt/qt_platform.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -41,7 +43,10 @@ class YesFirstStyle : public QProxyStyle {
 
 QtPlatform::QtPlatform() {
   frameTimer_.setInterval(16);
-  connect(&frameTimer_, &QTimer::timeout, this, [this] { syncAll(); });
+  connect(&frameTimer_, &QTimer::timeout, this, [this] {
+    syncAll();
+    screen_.raiseIfCovered();
+  });
   frameTimer_.start();
   hotkeys_ = std::make_unique<X11Hotkeys>([this](int id) {
     InputTiming::instance().markClick();
@@ -65,11 +70,35 @@ void QtPlatform::showWindow(Window& w) {
   QtWindowView& v = *it->second;
   v.sync();
   v.placeForShow();
+  if (w.style() == WindowStyle::BorderlessTopmost) {
+    prepareFirstFrame(v);
+    screen_.keepOnTop(static_cast<std::uint32_t>(v.winId()));
+  }
   v.show();
   v.raise();
   if (w.style() == WindowStyle::BorderlessTopmostNoFocus) return;
   v.activateWindow();
   v.takeKeyboard();
+  // The overlay's first drag would copy the whole screen's picture before it could draw;
+  // done right after the window is on the screen, that copy delays nobody.
+  if (Canvas* canvas = v.coveringCanvas()) {
+    QTimer::singleShot(0, this, [&w, canvas] {
+      if (w.isOpen()) canvas->prepareForDrawing();
+    });
+  }
+}
+
+void QtPlatform::prepareFirstFrame(QtWindowView& v) {
+  // The capture overlay's pixels become the native window's background before it is
+  // mapped: the X server then shows the dimmed screen at the map itself, without waiting
+  // for an expose, a paint into the backing store and its upload. Qt's own first paint
+  // follows with the same pixels.
+  const Canvas* canvas = v.coveringCanvas();
+  if (!canvas) return;
+  const auto window = static_cast<std::uint32_t>(v.winId());  // creates the native window
+  canvas->withShown([&](const Raster& image) { screen_.setWindowBackground(window, image); });
+  // Nothing else in this capture grabs a screenful: the segment goes back at once.
+  screen_.releaseSharedMemory();
 }
 
 void QtPlatform::bringToFront(Window& w) {
@@ -98,6 +127,14 @@ void QtPlatform::completeClose(Window& w) {
   views_.erase(it);
   view->releaseKeyboardGrab();
   view->hide();
+  // The full-screen window's buffers (its canvases' pictures, the backing store, the shared
+  // memory of the grab) go back to the system once the view is gone: freed memory would
+  // otherwise stay with the process.
+  if (w.style() == WindowStyle::BorderlessTopmost) {
+    screen_.keepOnTop(0);
+    screen_.releaseSharedMemory();
+    connect(view.get(), &QObject::destroyed, this, [] { malloc_trim(0); });
+  }
   view.release()->deleteLater();
 }
 

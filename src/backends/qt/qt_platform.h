@@ -62,6 +62,7 @@ class QtPlatform : public QObject, public Platform {
 
  private:
   void closeFromWindowManager(Window& w);
+  void prepareFirstFrame(QtWindowView& v);
 
   std::map<Window*, std::unique_ptr<QtWindowView>> views_;
   X11Screen screen_;

@@ -75,7 +75,12 @@ QtWindowView::QtWindowView(Window& model, PointerInWindow pointerInWindow,
     // Sized like the other small windows, with its controls, in logical pixels.
     setFixedSize(model.clientWidth(), model.clientHeight());
   } else {
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    // Override-redirect: the window manager neither frames nor places it, so it is on the
+    // screen as soon as it is mapped instead of after a round trip through the manager
+    // (about 40 ms under openbox). It takes the keyboard with a grab (takeKeyboard) and
+    // keeps itself on top (keepOnTop).
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |
+                   Qt::X11BypassWindowManagerHint);
   }
   if (auto background = model.background()) {
     setAutoFillBackground(true);
@@ -331,6 +336,18 @@ void QtWindowView::placeForShow() {
                 static_cast<int>(std::ceil(r.width() / dpr)),
                 static_cast<int>(std::ceil(r.height() / dpr)));
   }
+}
+
+Canvas* QtWindowView::coveringCanvas() {
+  const Rect client{0, 0, model_.clientWidth(), model_.clientHeight()};
+  for (auto it = bound_.rbegin(); it != bound_.rend(); ++it) {
+    Control& c = *it->control;
+    if (!c.visible()) continue;
+    const bool covers = c.kind() == ControlKind::Canvas && c.parentName().empty() &&
+                        c.geometry().intersected(client) == client && !client.isEmpty();
+    return covers ? c.canvas() : nullptr;  // the topmost visible control decides
+  }
+  return nullptr;
 }
 
 CanvasWidget* QtWindowView::keyTarget() const {

@@ -29,6 +29,9 @@ class QtWindowView : public QWidget {
   // grabs it, once X can grant the grab (the window must be viewable).
   void takeKeyboard();
   void releaseKeyboardGrab();
+  // The canvas that covers the whole client area above every other control, if there is
+  // one: it alone makes the window's first frame.
+  Canvas* coveringCanvas();
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -1,6 +1,7 @@
 #include "backends/qt/x11_screen.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -34,8 +35,16 @@ X11Screen::X11Screen() {
   root_ = it.data->root;
   rootWidth_ = it.data->width_in_pixels;
   rootHeight_ = it.data->height_in_pixels;
+  rootDepth_ = it.data->root_depth;
   const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn_, &xcb_shm_id);
   shmUsable_ = ext && ext->present;
+  if (shmUsable_) {
+    xcb_shm_query_version_reply_t* version =
+        xcb_shm_query_version_reply(conn_, xcb_shm_query_version(conn_), nullptr);
+    shmPixmaps_ =
+        version && version->shared_pixmaps && version->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP;
+    std::free(version);
+  }
 }
 
 X11Screen::~X11Screen() {
@@ -43,14 +52,25 @@ X11Screen::~X11Screen() {
   if (conn_) xcb_disconnect(conn_);
 }
 
+void X11Screen::detachShmLocked() {
+  if (!shmData_) return;
+  xcb_shm_detach(conn_, shmSeg_);
+  xcb_flush(conn_);
+  shmdt(shmData_);
+  shmData_ = nullptr;
+  shmSize_ = 0;
+}
+
+void X11Screen::releaseSharedMemory() {
+  if (!conn_) return;
+  std::lock_guard lock(mutex_);
+  detachShmLocked();
+}
+
 bool X11Screen::attachShm(std::size_t bytes) {
   if (shmData_ && shmSize_ >= bytes) return true;
-  if (shmData_) {
-    xcb_shm_detach(conn_, shmSeg_);
-    shmdt(shmData_);
-    shmData_ = nullptr;
-  }
-  // One segment for a whole screen, kept for the run: later grabs cost no allocation.
+  detachShmLocked();
+  // Sized for the whole screen, so that every grab of one capture reuses it.
   const std::size_t size = std::max(bytes, static_cast<std::size_t>(rootWidth_) * rootHeight_ * 4);
   shmId_ = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
   if (shmId_ < 0) return false;
@@ -58,6 +78,10 @@ bool X11Screen::attachShm(std::size_t bytes) {
   // Marked for removal at once: it goes away with the last detach, even after a crash.
   shmctl(shmId_, IPC_RMID, nullptr);
   if (mem == reinterpret_cast<void*>(-1)) return false;
+  // A fresh segment would otherwise take one page fault per 4 KiB, in the server as it
+  // writes and here as we read: one call makes all its pages at once. Only a hint; older
+  // kernels refuse it and the pages come one by one as before.
+  madvise(mem, size, MADV_POPULATE_WRITE);
   shmData_ = static_cast<unsigned char*>(mem);
   shmSize_ = size;
   shmSeg_ = xcb_generate_id(conn_);
@@ -74,7 +98,9 @@ bool X11Screen::attachShm(std::size_t bytes) {
 
 bool X11Screen::grabInto(Raster& out, Rect r) {
   const std::size_t bytes = static_cast<std::size_t>(r.width()) * r.height() * 4;
-  if (shmUsable_ && attachShm(bytes)) {
+  // A few pixels (the pointer's colour) cost more to set up in shared memory than to send.
+  constexpr std::size_t kShmFrom = 256 * 1024;
+  if (shmUsable_ && bytes >= kShmFrom && attachShm(bytes)) {
     auto cookie = xcb_shm_get_image(
         conn_, root_, static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
         static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height()), ~0u,
@@ -106,19 +132,85 @@ bool X11Screen::grabInto(Raster& out, Rect r) {
 }
 
 Raster X11Screen::grab(Rect r) {
-  Raster out(r.width(), r.height());
-  if (!conn_ || out.empty()) return out;
+  if (!conn_ || r.isEmpty()) return Raster(r.width(), r.height());
   std::lock_guard lock(mutex_);
   const Rect onRoot = r.intersected({0, 0, rootWidth_, rootHeight_});
   if (onRoot == r) {
-    grabInto(out, r);  // the usual case: no second buffer
+    // The usual case: the grab writes every pixel, so the raster needs no filling first.
+    Raster out = Raster::unfilled(r.width(), r.height());
+    if (!grabInto(out, r)) out.fill(kBlack);
     return out;
   }
+  Raster out(r.width(), r.height());
   if (onRoot.isEmpty()) return out;
   Raster part(onRoot.width(), onRoot.height());
   if (grabInto(part, onRoot))
     out.blit(part, 0, 0, part.width(), part.height(), onRoot.left - r.left, onRoot.top - r.top);
   return out;
+}
+
+bool X11Screen::setWindowBackground(std::uint32_t window, const Raster& image) {
+  if (!conn_ || image.empty() || rootDepth_ != 24) return false;
+  std::lock_guard lock(mutex_);
+  const std::size_t bytes = static_cast<std::size_t>(image.width()) * image.height() * 4;
+  if (!shmUsable_ || !attachShm(bytes)) return false;
+  // The raster's 0xFFRRGGBB words are a 32-bit Z-pixmap of depth 24 as they are.
+  std::memcpy(shmData_, image.data(), bytes);
+  const auto w = static_cast<std::uint16_t>(image.width());
+  const auto h = static_cast<std::uint16_t>(image.height());
+  const xcb_pixmap_t pixmap = xcb_generate_id(conn_);
+  if (shmPixmaps_) {
+    // The pixmap is the segment itself: no copy in the server. The server keeps the
+    // segment for as long as the window holds the pixmap, so this segment is never used
+    // again here (the caller releases it).
+    xcb_shm_create_pixmap(conn_, pixmap, root_, w, h, 24, shmSeg_, 0);
+  } else {
+    xcb_create_pixmap(conn_, 24, pixmap, root_, w, h);
+    const xcb_gcontext_t gc = xcb_generate_id(conn_);
+    xcb_create_gc(conn_, gc, pixmap, 0, nullptr);
+    xcb_shm_put_image(conn_, pixmap, gc, w, h, 0, 0, w, h, 0, 0, 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                      shmSeg_, 0);
+    xcb_free_gc(conn_, gc);
+  }
+  const std::uint32_t value = pixmap;
+  xcb_void_cookie_t set =
+      xcb_change_window_attributes_checked(conn_, window, XCB_CW_BACK_PIXMAP, &value);
+  // The window holds the pixmap from here on; the server frees it with the window.
+  xcb_free_pixmap(conn_, pixmap);
+  // A round trip: the toolkit maps the window on a connection of its own, and the map must
+  // find the background in place.
+  xcb_generic_error_t* err = xcb_request_check(conn_, set);
+  const bool ok = err == nullptr;
+  std::free(err);
+  return ok;
+}
+
+void X11Screen::keepOnTop(std::uint32_t window) {
+  if (!conn_) return;
+  std::lock_guard lock(mutex_);
+  onTop_ = window;
+  if (!window) return;
+  // Event masks are per client: these events come to this connection, not to Qt's.
+  const std::uint32_t mask = XCB_EVENT_MASK_VISIBILITY_CHANGE;
+  xcb_change_window_attributes(conn_, window, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(conn_);
+}
+
+void X11Screen::raiseIfCovered() {
+  if (!conn_) return;
+  std::lock_guard lock(mutex_);
+  bool covered = false;
+  while (xcb_generic_event_t* e = xcb_poll_for_event(conn_)) {
+    if ((e->response_type & 0x7F) == XCB_VISIBILITY_NOTIFY) {
+      const auto* v = reinterpret_cast<const xcb_visibility_notify_event_t*>(e);
+      covered = v->window == onTop_ && onTop_ && v->state != XCB_VISIBILITY_UNOBSCURED;
+    }
+    std::free(e);
+  }
+  if (!covered) return;
+  const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(conn_, onTop_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+  xcb_flush(conn_);
 }
 
 Point X11Screen::pointer() {
