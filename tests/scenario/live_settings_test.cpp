@@ -154,7 +154,10 @@ TEST_F(LiveSettings, TheSpecklePassReadsModeAndColourAtEveryUse) {
       for (const Point p : speckles) output.drawPoint(p.x, p.y, kWhite);
       // Started while the test holds 画板3, the pass waits for it; it runs in the gap.
       output.withShown([&](const Raster&) { choose("组合框_去杂色", 1); });
-      std::this_thread::sleep_for(gap);
+      // A spin, not a sleep: a sleep on Windows lasts at least a timer tick (1 to 16 ms),
+      // longer than a whole scan, so the gap could never be made short enough.
+      const auto until = std::chrono::steady_clock::now() + gap;
+      while (std::chrono::steady_clock::now() < until) std::this_thread::yield();
       output.withShown([&](const Raster&) { c.change(); });
       finishPasses();
       const auto counts = phasesOf(speckles, output, c.phases);
