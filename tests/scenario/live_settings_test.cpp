@@ -91,18 +91,23 @@ TEST_F(LiveSettings, TheColourKeyPassReadsItsSettingsForEveryPixel) {
       c.before();
       progress.setText("");
       // The pass waits for 画板2 at each pixel read. Started while the test holds it, it
-      // runs only in the short gaps left to it; in the first gap after it has handled a
-      // pixel (its caption is no longer empty), and before it ends, the setting changes.
+      // runs only in the short gaps left to it; in the first gap after it has surely
+      // handled some pixels, and before it ends, the setting changes. Its caption tells:
+      // "0%" may stand before the first pixel's setting was read, "1%" is a hundred pixels
+      // on.
       sim.setPointerPosition(pointer);
       source.withShown([&](const Raster&) { sourceControl.on.leftPress(0, 0); });
       bool ended = false;
       while (!changedMidPass && !ended) {
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        // A spin, not a sleep: a sleep on Windows lasts a whole timer tick, in which the
+        // pass could run to its end.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(100);
+        while (std::chrono::steady_clock::now() < until) std::this_thread::yield();
         source.withShown([&](const Raster&) {
           const std::string text = progress.text();
           if (text == "100%") {
             ended = true;
-          } else if (!text.empty()) {
+          } else if (!text.empty() && text != "0%") {
             c.change();
             changedMidPass = true;
           }
