@@ -80,4 +80,17 @@ void finishClose(Window& w) {
   if (w.onDestroyed) w.onDestroyed();
 }
 
+bool Window::restsCovered(std::size_t index) const {
+  const Control& below = *controls_.at(index);
+  const Rect area = below.geometry();
+  if (below.kind() != ControlKind::Canvas || area.isEmpty()) return false;
+  for (std::size_t j = index + 1; j < controls_.size(); ++j) {
+    const Control& above = *controls_[j];
+    if (above.kind() == ControlKind::Canvas && above.visible() &&
+        above.parentName() == below.parentName() && above.geometry().intersected(area) == area)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace qirvo

@@ -41,6 +41,10 @@ class Window {
   Canvas& canvas(std::string_view name) const { return *control(name).canvas(); }
   // The control's top-left corner in client coordinates, through its holders.
   Point clientOrigin(const Control& c) const;
+  // True for a canvas wholly under a later, visible sibling canvas: painting it would be
+  // work for nothing (the capture window's clean snapshot lies under the full-screen
+  // overlay that way). The model keeps it visible; a backend may let its native view rest.
+  bool restsCovered(std::size_t index) const;
 
   WindowState state() const { return state_; }
   bool isOpen() const { return state_ == WindowState::Open; }

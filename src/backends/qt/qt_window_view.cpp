@@ -297,21 +297,12 @@ void QtWindowView::sync() {
 }
 
 void QtWindowView::hideCoveredCanvases() {
-  // A canvas wholly under a later, shown sibling canvas would be painted for nothing; the
-  // capture window's clean snapshot lies under the full-screen overlay that way. The model
-  // keeps it visible; only the native widget rests until it can be seen.
+  // The model keeps a covered canvas visible; only the native widget rests until it can
+  // be seen.
   for (std::size_t i = 0; i < bound_.size(); ++i) {
     Bound& below = bound_[i];
     if (below.control->kind() != ControlKind::Canvas) continue;
-    const Rect area = below.control->geometry();
-    bool covered = false;
-    for (std::size_t j = i + 1; j < bound_.size() && !covered; ++j) {
-      const Control& above = *bound_[j].control;
-      covered = above.kind() == ControlKind::Canvas && above.visible() &&
-                bound_[j].widget->parentWidget() == below.widget->parentWidget() &&
-                above.geometry().intersected(area) == area && !area.isEmpty();
-    }
-    const bool shown = below.control->visible() && !covered;
+    const bool shown = below.control->visible() && !model_.restsCovered(i);
     if (below.widget->isVisibleTo(this) != shown) below.widget->setVisible(shown);
   }
 }
