@@ -1,10 +1,12 @@
 #include "backends/win32/win32_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "backends/win32/win32_screen.h"
 #include "backends/win32/win32_text.h"
 #include "resources/main_window_layout.h"
+#include "toolkit/keys.h"
 #include "toolkit/window.h"
 
 namespace qirvo {
@@ -81,6 +83,16 @@ LRESULT CALLBACK Win32Platform::pumpProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
     self->syncAll();
     return 0;
   }
+  if (self && msg == WM_HOTKEY) {
+    // Only ids this process took: another thread's grab of the same window cannot exist,
+    // but a late press of a just released id may still be queued.
+    const int id = static_cast<int>(wp);
+    if (self->hotkeys_.count(id) != 0) {
+      self->deliverHotkey(id);
+      self->syncAll();  // what the hotkey changed shows now, not at the next frame
+    }
+    return 0;
+  }
   if (self && msg == kCompleteClose) {
     self->completeClose(*reinterpret_cast<Window*>(lp));
     return 0;
@@ -142,7 +154,29 @@ Point Win32Platform::pointerPosition() {
 }
 
 void Win32Platform::setPointerPosition(Point p) {
-  SetCursorPos(p.x, p.y);
+  // Off the primary screen means its nearest edge, as the core expects of every system.
+  const ScreenSize size = screenSize();
+  SetCursorPos(std::clamp(p.x, 0, std::max(size.width - 1, 0)),
+               std::clamp(p.y, 0, std::max(size.height - 1, 0)));
+}
+
+bool Win32Platform::grabHotkey(int id, int modifiers, int key) {
+  // The core's ids (33001 and up) lie in the application range RegisterHotKey accepts
+  // (0x0000-0xBFFF). A combination another program holds is refused by the system.
+  if (id < 0 || id > 0xBFFF || hotkeys_.count(id) != 0) return false;
+  UINT native = 0;
+  if (modifiers & kModCtrl) native |= MOD_CONTROL;
+  if (modifiers & kModShift) native |= MOD_SHIFT;
+  if (modifiers & kModAlt) native |= MOD_ALT;
+  if (modifiers & kModSuper) native |= MOD_WIN;
+  if (!RegisterHotKey(pump_, id, native, static_cast<UINT>(key))) return false;
+  hotkeys_.insert(id);
+  return true;
+}
+
+void Win32Platform::releaseHotkey(int id) {
+  if (hotkeys_.erase(id) == 0) return;
+  UnregisterHotKey(pump_, id);
 }
 
 MessageAnswer Win32Platform::messageBox(const std::string& text, MessageButtons buttons) {

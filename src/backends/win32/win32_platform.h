@@ -6,11 +6,13 @@
 // to a window, so the user-interface thread may join a worker at any time.
 // Screen grabs are GDI reads of the whole screen's DC, exact to the pixel; the manifest
 // declares per-monitor DPI awareness, so every size here is in physical pixels.
-// Known limits: no system-wide hotkeys, magnifier, paint hand-off or promotion loader yet.
+// System-wide hotkeys are RegisterHotKey grabs on the message-only pump window; WM_HOTKEY
+// goes to the core's listener on the user-interface thread.
 #include <windows.h>
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "backends/win32/win32_window_view.h"
@@ -34,6 +36,8 @@ class Win32Platform : public Platform {
   ColourValue pixelUnderPointer() override;
   Point pointerPosition() override;
   void setPointerPosition(Point p) override;
+  bool grabHotkey(int id, int modifiers, int key) override;
+  void releaseHotkey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
   void processPendingEvents() override;
@@ -56,6 +60,7 @@ class Win32Platform : public Platform {
   void dispatch(MSG& msg);
 
   HWND pump_ = nullptr;
+  std::set<int> hotkeys_;  // ids this process holds
   HFONT font_ = nullptr;
   ViewServices services_;
   std::map<Window*, std::unique_ptr<Win32WindowView>> views_;
