@@ -49,6 +49,7 @@ class Win32WindowView {
     std::uint64_t seen = 0;
     Rect shown{0, 0, -1, -1};  // where the canvas window lies now
     HCURSOR cursor = nullptr;
+    int period = 0;  // a timer's running period
   };
 
   HWND build(Bound& b, HWND parent, int id);
@@ -60,6 +61,9 @@ class Win32WindowView {
   // at the window's DPI.
   void fitClientArea();
   void takeKeyboard();
+  bool takesFocus() const;
+  // Transparent labels: their text straight onto the frame's face.
+  void paintLabels(HDC dc);
   Bound* keyTarget();
   Bound* boundOfId(int id);
   LRESULT onFrameMessage(UINT msg, WPARAM wp, LPARAM lp);
@@ -72,6 +76,8 @@ class Win32WindowView {
   Window& model_;
   ViewServices services_;
   HWND hwnd_ = nullptr;
+  HBRUSH background_ = nullptr;  // the model's face colour, when it has one
+  std::uint64_t placementSeen_ = 0;
   std::vector<Bound> bound_;
 };
 
