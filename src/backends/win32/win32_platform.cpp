@@ -5,6 +5,7 @@
 
 #include "backends/win32/win32_screen.h"
 #include "backends/win32/win32_text.h"
+#include "backends/win32/win32_wait_timer.h"
 #include "resources/main_window_layout.h"
 #include "toolkit/keys.h"
 #include "toolkit/window.h"
@@ -217,6 +218,10 @@ void Win32Platform::processPendingEvents() {
 
 bool Win32Platform::inputPending() {
   return GetInputState() != FALSE;
+}
+
+std::unique_ptr<WaitTimer> Win32Platform::armWaitTimer(std::chrono::milliseconds delay) {
+  return armWin32WaitTimer(delay, uiThread_);
 }
 
 void Win32Platform::syncAll() {

@@ -42,9 +42,9 @@ class Win32Platform : public Platform {
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
   void processPendingEvents() override;
   bool inputPending() override;
-  // Not there yet on Windows: waits end at once, no paint program starts (the hand-off
-  // says so) and the promotion panel keeps its picture.
-  std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds) override { return nullptr; }
+  std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
+  // Not there yet on Windows: no paint program starts (the hand-off says so) and the
+  // promotion panel keeps its picture.
   SystemKind systemKind() const override { return SystemKind::Windows; }
   StartResult startPaintProgram(const std::string&) override { return StartResult::NotStarted; }
   std::string httpGet(const std::string&, std::size_t) override { return {}; }
@@ -60,6 +60,7 @@ class Win32Platform : public Platform {
   void dispatch(MSG& msg);
 
   HWND pump_ = nullptr;
+  const DWORD uiThread_ = GetCurrentThreadId();
   std::set<int> hotkeys_;  // ids this process holds
   HFONT font_ = nullptr;
   ViewServices services_;
