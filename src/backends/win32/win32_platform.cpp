@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "backends/win32/win32_paint.h"
 #include "backends/win32/win32_screen.h"
 #include "backends/win32/win32_text.h"
 #include "backends/win32/win32_wait_timer.h"
@@ -222,6 +223,10 @@ bool Win32Platform::inputPending() {
 
 std::unique_ptr<WaitTimer> Win32Platform::armWaitTimer(std::chrono::milliseconds delay) {
   return armWin32WaitTimer(delay, uiThread_);
+}
+
+StartResult Win32Platform::startPaintProgram(const std::string& path) {
+  return startWin32PaintProgram(path);
 }
 
 void Win32Platform::syncAll() {

@@ -43,10 +43,9 @@ class Win32Platform : public Platform {
   void processPendingEvents() override;
   bool inputPending() override;
   std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
-  // Not there yet on Windows: no paint program starts (the hand-off says so) and the
-  // promotion panel keeps its picture.
   SystemKind systemKind() const override { return SystemKind::Windows; }
-  StartResult startPaintProgram(const std::string&) override { return StartResult::NotStarted; }
+  StartResult startPaintProgram(const std::string& path) override;
+  // Not there yet on Windows: the promotion panel keeps its picture.
   std::string httpGet(const std::string&, std::size_t) override { return {}; }
   int run() override;
   void exitProcess(int code) override;
