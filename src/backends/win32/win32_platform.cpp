@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "backends/win32/win32_http.h"
 #include "backends/win32/win32_paint.h"
 #include "backends/win32/win32_screen.h"
 #include "backends/win32/win32_text.h"
@@ -227,6 +228,10 @@ std::unique_ptr<WaitTimer> Win32Platform::armWaitTimer(std::chrono::milliseconds
 
 StartResult Win32Platform::startPaintProgram(const std::string& path) {
   return startWin32PaintProgram(path);
+}
+
+std::string Win32Platform::httpGet(const std::string& url, std::size_t maxBytes) {
+  return win32HttpGet(url, maxBytes);
 }
 
 void Win32Platform::syncAll() {

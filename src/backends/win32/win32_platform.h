@@ -45,8 +45,7 @@ class Win32Platform : public Platform {
   std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
   SystemKind systemKind() const override { return SystemKind::Windows; }
   StartResult startPaintProgram(const std::string& path) override;
-  // Not there yet on Windows: the promotion panel keeps its picture.
-  std::string httpGet(const std::string&, std::size_t) override { return {}; }
+  std::string httpGet(const std::string& url, std::size_t maxBytes) override;
   int run() override;
   void exitProcess(int code) override;
 
