@@ -32,6 +32,8 @@ def test_keyword_page_leaves_the_picture_quietly():
             check(p.proc.poll() is None, "the program ended")
             check(panel_is_picture(s, p.x, p.y), "the picture went")
             check(not p.message_boxes(), "a message box appeared")
+            # 1: only the loader's GET; 2: the control asked for the page too.
+            print(f"  GETs of the page: {server.root_gets}")
         finally:
             p.stop()
 

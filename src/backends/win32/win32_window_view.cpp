@@ -4,6 +4,7 @@
 
 #include "backends/win32/win32_cursors.h"
 #include "backends/win32/win32_text.h"
+#include "promo/promotion_loader.h"
 
 namespace qirvo {
 
@@ -85,8 +86,9 @@ Win32WindowView::Win32WindowView(Window& model, const ViewServices& services)
     if (!c->parentName().empty())
       for (auto& b : bound_)
         if (b.control->name() == c->parentName()) parent = b.hwnd;
-    bound_.push_back({this, c.get()});
-    Bound& b = bound_.back();
+    Bound& b = bound_.emplace_back();
+    b.view = this;
+    b.control = c.get();
     b.hwnd = build(b, parent, id++);
     // Children are stacked below their elder siblings by default; the models stack them
     // the other way round.
@@ -106,6 +108,7 @@ void Win32WindowView::destroy() {
   hwnd_ = nullptr;
   // Messages that destruction still sends find no view behind the windows.
   SetWindowLongPtrW(dying, GWLP_USERDATA, 0);
+  for (Bound& b : bound_) b.html.reset();  // the controls go before the windows they live in
   for (Bound& b : bound_)
     if (b.control->kind() == ControlKind::Canvas || b.control->kind() == ControlKind::PictureBox)
       SetWindowLongPtrW(b.hwnd, GWLP_USERDATA, 0);
@@ -201,6 +204,32 @@ void Win32WindowView::applyCanvasSize(Bound& b) {
   if (resized) InvalidateRect(b.hwnd, nullptr, FALSE);
 }
 
+void Win32WindowView::applyHtmlView(Bound& b) {
+  Control& c = *b.control;
+  const Rect g = c.geometry();
+  const std::string address = c.address();
+  if (!address.empty() && address != b.address) {
+    b.address = address;
+    if (!b.html && !b.htmlUnavailable) {
+      b.html = Win32HtmlView::create(GetParent(b.hwnd), g);
+      // Without the control the view stays empty and the core keeps its picture.
+      b.htmlUnavailable = !b.html;
+      // Just below the stand-in, so later controls still lie above it.
+      if (b.html)
+        SetWindowPos(b.html->hwnd(), b.hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    if (b.html) {
+      if (!c.statusText().empty()) c.setStatusText("");
+      b.html->navigate(address);
+    }
+  }
+  ShowWindow(b.hwnd, SW_HIDE);
+  if (!b.html) return;
+  SetWindowPos(b.html->hwnd(), nullptr, g.left, g.top, g.width(), g.height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(b.html->hwnd(), c.visible() ? SW_SHOWNA : SW_HIDE);
+}
+
 void Win32WindowView::apply(Bound& b) {
   Control& c = *b.control;
   const Rect g = c.geometry();
@@ -251,7 +280,7 @@ void Win32WindowView::apply(Bound& b) {
       return;
     }
     case ControlKind::HtmlView:
-      ShowWindow(b.hwnd, SW_HIDE);
+      applyHtmlView(b);
       return;
     case ControlKind::TransparentLabel: {
       // The frame paints it: both the old and the new place are drawn afresh.
@@ -292,6 +321,10 @@ void Win32WindowView::sync() {
     }
   }
   hideCoveredCanvases();
+  // The control tells of a finished page only when asked; the status text is the core's.
+  for (Bound& b : bound_)
+    if (b.html && b.html->finished() && b.control->statusText() != kPageFinished)
+      b.control->setStatusText(kPageFinished);
   for (Bound& b : bound_) {
     if (b.control->kind() != ControlKind::Canvas) continue;
     applyCanvasSize(b);

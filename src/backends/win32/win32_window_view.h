@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "backends/win32/win32_html_view.h"
 #include "toolkit/window.h"
 
 namespace qirvo {
@@ -50,11 +53,16 @@ class Win32WindowView {
     Rect shown{0, 0, -1, -1};  // where the canvas window lies now
     HCURSOR cursor = nullptr;
     int period = 0;  // a timer's running period
+    // An HTML view's control, made when the core first gives an address.
+    std::unique_ptr<Win32HtmlView> html;
+    std::string address;
+    bool htmlUnavailable = false;
   };
 
   HWND build(Bound& b, HWND parent, int id);
   void apply(Bound& b);
   void applyCanvasSize(Bound& b);
+  void applyHtmlView(Bound& b);
   void hideCoveredCanvases();
   void placeForShow();
   // Sizes the frame so that the client area is the model's, whatever the frame's metrics
