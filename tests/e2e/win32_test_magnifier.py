@@ -98,6 +98,12 @@ def test_magnifier_zoom_crosshair_and_arrows():
             press(p, "Left")
             time.sleep(0.3)
             check(pointer(s) == (1000, 500), "Left moved the pointer after closing")
+            # Opened again, it takes the arrows again (new ids from the core).
+            p.click(150, 38)
+            s.xdotool("mousemove", 1000, 500)
+            s.wait_for(lambda: magnifier_at(s, 0), 5, "it did not open again")
+            press(p, "Left")
+            s.wait_for(lambda: pointer(s) == (999, 500), 3, f"Left after reopening: {pointer(s)}")
             check(p.proc.poll() is None, "the program ended")
         finally:
             p.stop()

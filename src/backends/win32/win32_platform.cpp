@@ -87,13 +87,13 @@ LRESULT CALLBACK Win32Platform::pumpProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
     return 0;
   }
   if (self && msg == WM_HOTKEY) {
-    // Only ids this process took: another thread's grab of the same window cannot exist,
-    // but a late press of a just released id may still be queued.
-    const int id = static_cast<int>(wp);
-    if (self->hotkeys_.count(id) != 0) {
-      self->deliverHotkey(id);
-      self->syncAll();  // what the hotkey changed shows now, not at the next frame
-    }
+    // A late press of a just released combination may still be queued: only held ones.
+    for (const auto& [id, native] : self->hotkeys_)
+      if (native == static_cast<int>(wp)) {
+        self->deliverHotkey(id);
+        self->syncAll();  // what the hotkey changed shows now, not at the next frame
+        break;
+      }
     return 0;
   }
   if (self && msg == kCompleteClose) {
@@ -164,22 +164,33 @@ void Win32Platform::setPointerPosition(Point p) {
 }
 
 bool Win32Platform::grabHotkey(int id, int modifiers, int key) {
-  // The core's ids (33001 and up) lie in the application range RegisterHotKey accepts
-  // (0x0000-0xBFFF). A combination another program holds is refused by the system.
-  if (id < 0 || id > 0xBFFF || hotkeys_.count(id) != 0) return false;
-  UINT native = 0;
-  if (modifiers & kModCtrl) native |= MOD_CONTROL;
-  if (modifiers & kModShift) native |= MOD_SHIFT;
-  if (modifiers & kModAlt) native |= MOD_ALT;
-  if (modifiers & kModSuper) native |= MOD_WIN;
-  if (!RegisterHotKey(pump_, id, native, static_cast<UINT>(key))) return false;
-  hotkeys_.insert(id);
+  if (hotkeys_.count(id) != 0) return false;
+  // The core never reuses an id, but RegisterHotKey takes only 1 to 0xBFFF: each grab gets
+  // the smallest native id free now, so a long run never runs out of them.
+  auto taken = [this](int native) {
+    for (const auto& held : hotkeys_)
+      if (held.second == native) return true;
+    return false;
+  };
+  int native = 1;
+  while (taken(native)) ++native;
+  if (native > 0xBFFF) return false;
+  UINT combination = 0;
+  if (modifiers & kModCtrl) combination |= MOD_CONTROL;
+  if (modifiers & kModShift) combination |= MOD_SHIFT;
+  if (modifiers & kModAlt) combination |= MOD_ALT;
+  if (modifiers & kModSuper) combination |= MOD_WIN;
+  // A combination another program holds is refused by the system.
+  if (!RegisterHotKey(pump_, native, combination, static_cast<UINT>(key))) return false;
+  hotkeys_[id] = native;
   return true;
 }
 
 void Win32Platform::releaseHotkey(int id) {
-  if (hotkeys_.erase(id) == 0) return;
-  UnregisterHotKey(pump_, id);
+  const auto it = hotkeys_.find(id);
+  if (it == hotkeys_.end()) return;
+  UnregisterHotKey(pump_, it->second);
+  hotkeys_.erase(it);
 }
 
 MessageAnswer Win32Platform::messageBox(const std::string& text, MessageButtons buttons) {

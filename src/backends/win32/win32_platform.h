@@ -12,7 +12,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "backends/win32/win32_window_view.h"
@@ -59,7 +58,7 @@ class Win32Platform : public Platform {
 
   HWND pump_ = nullptr;
   const DWORD uiThread_ = GetCurrentThreadId();
-  std::set<int> hotkeys_;  // ids this process holds
+  std::map<int, int> hotkeys_;  // the core's ids held, with their native ids
   HFONT font_ = nullptr;
   ViewServices services_;
   std::map<Window*, std::unique_ptr<Win32WindowView>> views_;
