@@ -1,5 +1,6 @@
 #pragma once
-// The Windows backend: raw Win32 with the W functions (user32, gdi32, comctl32, comdlg32).
+// The Windows backend: raw Win32 with the W functions (user32, gdi32, comctl32, comdlg32;
+// wininet for the promotion page, ole32/oleaut32 and atl.dll for its WebBrowser control).
 // It builds a Win32WindowView for each Window model and turns native input into the
 // core's handler calls. Workers change only models; a 16 ms WM_TIMER on the user-interface
 // thread, and each input, push what changed to the screen. No worker ever sends a message
@@ -7,7 +8,8 @@
 // Screen grabs are GDI reads of the whole screen's DC, exact to the pixel; the manifest
 // declares per-monitor DPI awareness, so every size here is in physical pixels.
 // System-wide hotkeys are RegisterHotKey grabs on the message-only pump window; WM_HOTKEY
-// goes to the core's listener on the user-interface thread.
+// goes to the core's listener on the user-interface thread. waitPumping sleeps on a
+// waitable timer that also wakes for the thread's messages.
 #include <windows.h>
 
 #include <map>
