@@ -103,6 +103,11 @@ TEST_F(LiveSettings, TheColourKeyPassReadsItsSettingsForEveryPixel) {
           if (text == "100%") {
             ended = true;
           } else if (!text.empty()) {
+            // The caption goes up right after a pixel's read, before the pixel is handled,
+            // and that handling needs no lock: give the pass time to finish it and block on
+            // its next read, or a busy machine lets the change reach the very pixel the
+            // caption counts (seen under ThreadSanitizer with parallel tests).
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             c.change();
             changedMidPass = true;
           }
