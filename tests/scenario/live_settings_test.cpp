@@ -150,16 +150,21 @@ TEST_F(LiveSettings, TheSpecklePassReadsModeAndColourAtEveryUse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // How long to let the pass run before the change: its pace is not known, so the gap
-    // is found by halving and doubling until the change lands inside the scan.
+    // is found by halving and doubling until the change lands inside the scan. Where a
+    // thread's start jitters by more than a scan lasts (Wine), that takes many attempts.
     auto gap = std::chrono::microseconds(200);
     bool changedInScan = false;
-    for (int attempt = 0; attempt < 30 && !changedInScan; ++attempt) {
+    for (int attempt = 0; attempt < 200 && !changedInScan; ++attempt) {
       output.clear();
       picker.setColour(kBlack);
       for (const Point p : speckles) output.drawPoint(p.x, p.y, kWhite);
       // Started while the test holds 画板3, the pass waits for it; it runs in the gap.
       output.withShown([&](const Raster&) { choose("组合框_去杂色", 1); });
-      std::this_thread::sleep_for(gap);
+      // Spun, not slept: a sleep on Windows lasts at least a timer tick (1 ms or more),
+      // longer than a whole scan there, so the halving could never land inside it.
+      const auto until = std::chrono::steady_clock::now() + gap;
+      while (std::chrono::steady_clock::now() < until) {
+      }
       output.withShown([&](const Raster&) { c.change(); });
       finishPasses();
       const auto counts = phasesOf(speckles, output, c.phases);
