@@ -150,6 +150,10 @@ void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     control_.on.doubleClick(at.x, at.y);
   else if (e->button() == Qt::LeftButton && control_.on.leftPress)
     control_.on.leftPress(at.x, at.y);  // a canvas without double-clicks sees a press
+  // Qt turns a second press soon after one at the same place into a double-click without
+  // a press, even in a window that has just opened: a quick right click on a reopened
+  // capture overlay must still leave it.
+  if (e->button() == Qt::RightButton && control_.on.rightPress) control_.on.rightPress(at.x, at.y);
   afterInput_();
 }
 
