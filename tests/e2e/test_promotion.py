@@ -31,6 +31,7 @@ class Server:
 
     def __init__(self, status, body, stream=False):
         self.root_gets = 0
+        self.stream_ends = 0  # endless bodies the client stopped reading
         outer = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -50,6 +51,7 @@ class Server:
                         while True:  # never ends: the client has to stop reading
                             self.wfile.write(chunk)
                     except OSError:
+                        outer.stream_ends += 1
                         return
                 self.send_header("Content-Length", str(len(body)))
                 self.end_headers()

@@ -29,9 +29,9 @@ class Program:
     """One started copy of a program, alone in a folder of its own (it saves beside
     itself), and where its client area lies on the screen."""
 
-    def __init__(self, s, binary, windows):
+    def __init__(self, s, binary, windows, folder="program"):
         self.s, self.windows = s, windows
-        self.folder = os.path.join(s.tmp, "program")
+        self.folder = os.path.join(s.tmp, folder)
         os.mkdir(self.folder)
         self.path = os.path.join(self.folder, os.path.basename(binary))
         shutil.copy(binary, self.path)

@@ -1,10 +1,15 @@
 #include "backends/win32/win32_platform.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "backends/win32/win32_http.h"
+#include "backends/win32/win32_paint.h"
 #include "backends/win32/win32_screen.h"
 #include "backends/win32/win32_text.h"
+#include "backends/win32/win32_wait_timer.h"
 #include "resources/main_window_layout.h"
+#include "toolkit/keys.h"
 #include "toolkit/window.h"
 
 namespace qirvo {
@@ -81,6 +86,16 @@ LRESULT CALLBACK Win32Platform::pumpProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
     self->syncAll();
     return 0;
   }
+  if (self && msg == WM_HOTKEY) {
+    // A late press of a just released combination may still be queued: only held ones.
+    for (const auto& [id, native] : self->hotkeys_)
+      if (native == static_cast<int>(wp)) {
+        self->deliverHotkey(id);
+        self->syncAll();  // what the hotkey changed shows now, not at the next frame
+        break;
+      }
+    return 0;
+  }
   if (self && msg == kCompleteClose) {
     self->completeClose(*reinterpret_cast<Window*>(lp));
     return 0;
@@ -142,7 +157,40 @@ Point Win32Platform::pointerPosition() {
 }
 
 void Win32Platform::setPointerPosition(Point p) {
-  SetCursorPos(p.x, p.y);
+  // Off the primary screen means its nearest edge, as the core expects of every system.
+  const ScreenSize size = screenSize();
+  SetCursorPos(std::clamp(p.x, 0, std::max(size.width - 1, 0)),
+               std::clamp(p.y, 0, std::max(size.height - 1, 0)));
+}
+
+bool Win32Platform::grabHotkey(int id, int modifiers, int key) {
+  if (hotkeys_.count(id) != 0) return false;
+  // The core never reuses an id, but RegisterHotKey takes only 1 to 0xBFFF: each grab gets
+  // the smallest native id free now, so a long run never runs out of them.
+  auto taken = [this](int native) {
+    for (const auto& held : hotkeys_)
+      if (held.second == native) return true;
+    return false;
+  };
+  int native = 1;
+  while (taken(native)) ++native;
+  if (native > 0xBFFF) return false;
+  UINT combination = 0;
+  if (modifiers & kModCtrl) combination |= MOD_CONTROL;
+  if (modifiers & kModShift) combination |= MOD_SHIFT;
+  if (modifiers & kModAlt) combination |= MOD_ALT;
+  if (modifiers & kModSuper) combination |= MOD_WIN;
+  // A combination another program holds is refused by the system.
+  if (!RegisterHotKey(pump_, native, combination, static_cast<UINT>(key))) return false;
+  hotkeys_[id] = native;
+  return true;
+}
+
+void Win32Platform::releaseHotkey(int id) {
+  const auto it = hotkeys_.find(id);
+  if (it == hotkeys_.end()) return;
+  UnregisterHotKey(pump_, it->second);
+  hotkeys_.erase(it);
 }
 
 MessageAnswer Win32Platform::messageBox(const std::string& text, MessageButtons buttons) {
@@ -183,6 +231,18 @@ void Win32Platform::processPendingEvents() {
 
 bool Win32Platform::inputPending() {
   return GetInputState() != FALSE;
+}
+
+std::unique_ptr<WaitTimer> Win32Platform::armWaitTimer(std::chrono::milliseconds delay) {
+  return armWin32WaitTimer(delay, uiThread_);
+}
+
+StartResult Win32Platform::startPaintProgram(const std::string& path) {
+  return startWin32PaintProgram(path);
+}
+
+std::string Win32Platform::httpGet(const std::string& url, std::size_t maxBytes) {
+  return win32HttpGet(url, maxBytes);
 }
 
 void Win32Platform::syncAll() {

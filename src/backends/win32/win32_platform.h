@@ -1,12 +1,15 @@
 #pragma once
-// The Windows backend: raw Win32 with the W functions (user32, gdi32, comctl32, comdlg32).
+// The Windows backend: raw Win32 with the W functions (user32, gdi32, comctl32, comdlg32;
+// wininet for the promotion page, ole32/oleaut32 and atl.dll for its WebBrowser control).
 // It builds a Win32WindowView for each Window model and turns native input into the
 // core's handler calls. Workers change only models; a 16 ms WM_TIMER on the user-interface
 // thread, and each input, push what changed to the screen. No worker ever sends a message
 // to a window, so the user-interface thread may join a worker at any time.
 // Screen grabs are GDI reads of the whole screen's DC, exact to the pixel; the manifest
 // declares per-monitor DPI awareness, so every size here is in physical pixels.
-// Known limits: no system-wide hotkeys, magnifier, paint hand-off or promotion loader yet.
+// System-wide hotkeys are RegisterHotKey grabs on the message-only pump window; WM_HOTKEY
+// goes to the core's listener on the user-interface thread. waitPumping sleeps on a
+// waitable timer that also wakes for the thread's messages.
 #include <windows.h>
 
 #include <map>
@@ -34,16 +37,16 @@ class Win32Platform : public Platform {
   ColourValue pixelUnderPointer() override;
   Point pointerPosition() override;
   void setPointerPosition(Point p) override;
+  bool grabHotkey(int id, int modifiers, int key) override;
+  void releaseHotkey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
   void processPendingEvents() override;
   bool inputPending() override;
-  // Not there yet on Windows: waits end at once, no paint program starts (the hand-off
-  // says so) and the promotion panel keeps its picture.
-  std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds) override { return nullptr; }
+  std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
   SystemKind systemKind() const override { return SystemKind::Windows; }
-  StartResult startPaintProgram(const std::string&) override { return StartResult::NotStarted; }
-  std::string httpGet(const std::string&, std::size_t) override { return {}; }
+  StartResult startPaintProgram(const std::string& path) override;
+  std::string httpGet(const std::string& url, std::size_t maxBytes) override;
   int run() override;
   void exitProcess(int code) override;
 
@@ -56,6 +59,8 @@ class Win32Platform : public Platform {
   void dispatch(MSG& msg);
 
   HWND pump_ = nullptr;
+  const DWORD uiThread_ = GetCurrentThreadId();
+  std::map<int, int> hotkeys_;  // the core's ids held, with their native ids
   HFONT font_ = nullptr;
   ViewServices services_;
   std::map<Window*, std::unique_ptr<Win32WindowView>> views_;

@@ -95,6 +95,33 @@ LRESULT Win32WindowView::onFrameMessage(UINT msg, WPARAM wp, LPARAM lp) {
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
+    case WM_ERASEBKGND:
+      if (!background_) break;
+      {
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        FillRect(reinterpret_cast<HDC>(wp), &client, background_);
+      }
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd_, &ps);
+      paintLabels(dc);
+      EndPaint(hwnd_, &ps);
+      return 0;
+    }
+    case WM_TIMER:
+      if (Bound* b = boundOfId(static_cast<int>(wp));
+          b && b->control->kind() == ControlKind::Timer) {
+        // A close may be carried out before the native view is gone: no late ticks.
+        if (model_.state() == WindowState::Closed || !b->control->on.tick) return 0;
+        b->control->on.tick();
+        input();
+      }
+      return 0;
+    case WM_MOUSEACTIVATE:
+      if (!takesFocus()) return MA_NOACTIVATE;
+      break;
     case WM_CLOSE:
       // The core decides what a close does; the windows go when the core says so.
       services_.closeRequested(model_);
@@ -125,6 +152,26 @@ LRESULT Win32WindowView::onFrameMessage(UINT msg, WPARAM wp, LPARAM lp) {
       break;
   }
   return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+void Win32WindowView::paintLabels(HDC dc) {
+  const auto font = static_cast<HFONT>(SelectObject(dc, services_.font));
+  SetBkMode(dc, TRANSPARENT);
+  for (const Bound& b : bound_) {
+    const Control& c = *b.control;
+    if (c.kind() != ControlKind::TransparentLabel || !c.visible() || !c.parentName().empty())
+      continue;
+    const Rect g = c.geometry();
+    RECT r{g.left, g.top, g.right, g.bottom};
+    const std::wstring text = wideOf(c.text());
+    SetTextColor(dc, static_cast<COLORREF>(c.textColour()));
+    // Wrapped text starts at the top left and breaks at "\r\n" and at words; a single line
+    // sits in the middle of its height, as a label's does.
+    const UINT flow = c.textFlow() == TextFlow::Wrapped ? DT_LEFT | DT_TOP | DT_WORDBREAK
+                                                        : DT_LEFT | DT_VCENTER | DT_SINGLELINE;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, flow | DT_NOPREFIX);
+  }
+  SelectObject(dc, font);
 }
 
 void Win32WindowView::onCommand(Bound& b, int code) {
@@ -207,7 +254,14 @@ LRESULT CALLBACK Win32WindowView::pictureProc(HWND hwnd, UINT msg, WPARAM wp, LP
     HDC dc = BeginPaint(hwnd, &ps);
     RECT client{};
     GetClientRect(hwnd, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    // The face colour the core gives (the magnifier's swatch), else the system's face.
+    if (const std::optional<ColourValue> face = b->control->backgroundColour()) {
+      HBRUSH fill = CreateSolidBrush(static_cast<COLORREF>(*face));
+      FillRect(dc, &client, fill);
+      DeleteObject(fill);
+    } else {
+      FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    }
     if (const std::optional<Raster> picture = decodePicture(b->control->picture())) {
       const BITMAPINFO info = topDownInfo(picture->width(), picture->height());
       SetDIBitsToDevice(

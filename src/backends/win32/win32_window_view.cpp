@@ -4,6 +4,7 @@
 
 #include "backends/win32/win32_cursors.h"
 #include "backends/win32/win32_text.h"
+#include "promo/promotion_loader.h"
 
 namespace qirvo {
 
@@ -62,10 +63,15 @@ Win32WindowView::Win32WindowView(Window& model, const ViewServices& services)
   if (model.style() == WindowStyle::FixedDialog) {
     style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+  } else if (model.style() == WindowStyle::BorderlessTopmostNoFocus) {
+    // Never activated: the application the user works in keeps the keyboard.
+    style = WS_POPUP | WS_CLIPCHILDREN;
+    exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
   } else {
     style = WS_POPUP | WS_CLIPCHILDREN;
     exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
   }
+  if (auto face = model.background()) background_ = CreateSolidBrush(static_cast<COLORREF>(*face));
   hwnd_ = CreateWindowExW(exStyle, kFrameClass, wideOf(model.title()).c_str(), style, CW_USEDEFAULT,
                           CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
                           nullptr, nullptr, instance, this);
@@ -80,8 +86,9 @@ Win32WindowView::Win32WindowView(Window& model, const ViewServices& services)
     if (!c->parentName().empty())
       for (auto& b : bound_)
         if (b.control->name() == c->parentName()) parent = b.hwnd;
-    bound_.push_back({this, c.get()});
-    Bound& b = bound_.back();
+    Bound& b = bound_.emplace_back();
+    b.view = this;
+    b.control = c.get();
     b.hwnd = build(b, parent, id++);
     // Children are stacked below their elder siblings by default; the models stack them
     // the other way round.
@@ -92,6 +99,7 @@ Win32WindowView::Win32WindowView(Window& model, const ViewServices& services)
 
 Win32WindowView::~Win32WindowView() {
   destroy();
+  if (background_) DeleteObject(background_);
 }
 
 void Win32WindowView::destroy() {
@@ -100,6 +108,7 @@ void Win32WindowView::destroy() {
   hwnd_ = nullptr;
   // Messages that destruction still sends find no view behind the windows.
   SetWindowLongPtrW(dying, GWLP_USERDATA, 0);
+  for (Bound& b : bound_) b.html.reset();  // the controls go before the windows they live in
   for (Bound& b : bound_)
     if (b.control->kind() == ControlKind::Canvas || b.control->kind() == ControlKind::PictureBox)
       SetWindowLongPtrW(b.hwnd, GWLP_USERDATA, 0);
@@ -120,8 +129,13 @@ HWND Win32WindowView::build(Bound& b, HWND parent, int id) {
       h = CreateWindowExW(0, WC_BUTTONW, text.c_str(), child | WS_TABSTOP | BS_PUSHBUTTON, g.left,
                           g.top, g.width(), g.height(), parent, menu, instance, nullptr);
       break;
+    case ControlKind::TransparentLabel:
+      // No face of its own: the frame draws its text over what lies behind (paintLabels),
+      // so a changed text never leaves the old one under it. The window only holds its place.
+      h = CreateWindowExW(0, WC_STATICW, L"", child, g.left, g.top, g.width(), g.height(), parent,
+                          menu, instance, nullptr);
+      break;
     case ControlKind::Label:
-    case ControlKind::TransparentLabel:  // drawn opaque until the magnifier comes
       h = CreateWindowExW(0, WC_STATICW, text.c_str(),
                           child | SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, g.left, g.top, g.width(),
                           g.height(), parent, menu, instance, nullptr);
@@ -161,7 +175,8 @@ HWND Win32WindowView::build(Bound& b, HWND parent, int id) {
       break;
     case ControlKind::HtmlView:
     case ControlKind::Timer:
-      // Stand in for the web view and the magnifier's timer until they come; never shown.
+      // A timer has no face (its ticks are the frame's WM_TIMER under the control's id); the
+      // web view stands in until it comes. Never shown.
       h = CreateWindowExW(0, WC_STATICW, L"", child, g.left, g.top, g.width(), g.height(), parent,
                           menu, instance, nullptr);
       break;
@@ -187,6 +202,32 @@ void Win32WindowView::applyCanvasSize(Bound& b) {
   SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
                SWP_NOZORDER | SWP_NOACTIVATE);
   if (resized) InvalidateRect(b.hwnd, nullptr, FALSE);
+}
+
+void Win32WindowView::applyHtmlView(Bound& b) {
+  Control& c = *b.control;
+  const Rect g = c.geometry();
+  const std::string address = c.address();
+  if (!address.empty() && address != b.address) {
+    b.address = address;
+    if (!b.html && !b.htmlUnavailable) {
+      b.html = Win32HtmlView::create(GetParent(b.hwnd), g);
+      // Without the control the view stays empty and the core keeps its picture.
+      b.htmlUnavailable = !b.html;
+      // Just below the stand-in, so later controls still lie above it.
+      if (b.html)
+        SetWindowPos(b.html->hwnd(), b.hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    if (b.html) {
+      if (!c.statusText().empty()) c.setStatusText("");
+      b.html->navigate(address);
+    }
+  }
+  ShowWindow(b.hwnd, SW_HIDE);
+  if (!b.html) return;
+  SetWindowPos(b.html->hwnd(), nullptr, g.left, g.top, g.width(), g.height(),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(b.html->hwnd(), c.visible() ? SW_SHOWNA : SW_HIDE);
 }
 
 void Win32WindowView::apply(Bound& b) {
@@ -225,13 +266,37 @@ void Win32WindowView::apply(Bound& b) {
                    SWP_NOZORDER | SWP_NOACTIVATE);
       InvalidateRect(b.hwnd, nullptr, TRUE);
       break;
-    case ControlKind::HtmlView:
-    case ControlKind::Timer:
+    case ControlKind::Timer: {
+      // SetTimer on the same id only changes the period; 0 stops the ticks.
+      const UINT_PTR id = static_cast<UINT_PTR>(kFirstControlId + (&b - bound_.data()));
+      const int period = c.period();
+      if (period <= 0) {
+        KillTimer(hwnd_, id);
+      } else if (period != b.period) {
+        SetTimer(hwnd_, id, static_cast<UINT>(period), nullptr);
+      }
+      b.period = period;
       ShowWindow(b.hwnd, SW_HIDE);
       return;
+    }
+    case ControlKind::HtmlView:
+      applyHtmlView(b);
+      return;
+    case ControlKind::TransparentLabel: {
+      // The frame paints it: both the old and the new place are drawn afresh.
+      RECT old{};
+      GetWindowRect(b.hwnd, &old);
+      MapWindowPoints(nullptr, GetParent(b.hwnd), reinterpret_cast<POINT*>(&old), 2);
+      InvalidateRect(GetParent(b.hwnd), &old, TRUE);
+      SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      const RECT now{g.left, g.top, g.right, g.bottom};
+      InvalidateRect(GetParent(b.hwnd), &now, TRUE);
+      ShowWindow(b.hwnd, SW_HIDE);
+      return;
+    }
     case ControlKind::Button:
     case ControlKind::Label:
-    case ControlKind::TransparentLabel:
     case ControlKind::EditBox:
       SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
                    SWP_NOZORDER | SWP_NOACTIVATE);
@@ -244,6 +309,10 @@ void Win32WindowView::apply(Bound& b) {
 
 void Win32WindowView::sync() {
   if (!hwnd_) return;
+  if (model_.placementVersion() != placementSeen_) {
+    placementSeen_ = model_.placementVersion();
+    if (IsWindowVisible(hwnd_)) placeForShow();
+  }
   for (Bound& b : bound_) {
     const std::uint64_t v = b.control->version();
     if (v != b.seen) {
@@ -252,6 +321,10 @@ void Win32WindowView::sync() {
     }
   }
   hideCoveredCanvases();
+  // The control tells of a finished page only when asked; the status text is the core's.
+  for (Bound& b : bound_)
+    if (b.html && b.html->finished() && b.control->statusText() != kPageFinished)
+      b.control->setStatusText(kPageFinished);
   for (Bound& b : bound_) {
     if (b.control->kind() != ControlKind::Canvas) continue;
     applyCanvasSize(b);
@@ -303,9 +376,18 @@ void Win32WindowView::placeForShow() {
   }
 }
 
+bool Win32WindowView::takesFocus() const {
+  return model_.style() != WindowStyle::BorderlessTopmostNoFocus;
+}
+
 void Win32WindowView::show() {
   sync();
   placeForShow();
+  if (!takesFocus()) {
+    ShowWindow(hwnd_, SW_SHOWNA);
+    UpdateWindow(hwnd_);
+    return;
+  }
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
   UpdateWindow(hwnd_);
@@ -314,6 +396,11 @@ void Win32WindowView::show() {
 
 void Win32WindowView::bringToFront() {
   if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+  if (!takesFocus()) {
+    ShowWindow(hwnd_, SW_SHOWNA);
+    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return;
+  }
   ShowWindow(hwnd_, SW_SHOW);
   if (model_.style() == WindowStyle::BorderlessTopmost)
     SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "backends/win32/win32_html_view.h"
 #include "toolkit/window.h"
 
 namespace qirvo {
@@ -49,17 +52,26 @@ class Win32WindowView {
     std::uint64_t seen = 0;
     Rect shown{0, 0, -1, -1};  // where the canvas window lies now
     HCURSOR cursor = nullptr;
+    int period = 0;  // a timer's running period
+    // An HTML view's control, made when the core first gives an address.
+    std::unique_ptr<Win32HtmlView> html;
+    std::string address;
+    bool htmlUnavailable = false;
   };
 
   HWND build(Bound& b, HWND parent, int id);
   void apply(Bound& b);
   void applyCanvasSize(Bound& b);
+  void applyHtmlView(Bound& b);
   void hideCoveredCanvases();
   void placeForShow();
   // Sizes the frame so that the client area is the model's, whatever the frame's metrics
   // at the window's DPI.
   void fitClientArea();
   void takeKeyboard();
+  bool takesFocus() const;
+  // Transparent labels: their text straight onto the frame's face.
+  void paintLabels(HDC dc);
   Bound* keyTarget();
   Bound* boundOfId(int id);
   LRESULT onFrameMessage(UINT msg, WPARAM wp, LPARAM lp);
@@ -72,6 +84,8 @@ class Win32WindowView {
   Window& model_;
   ViewServices services_;
   HWND hwnd_ = nullptr;
+  HBRUSH background_ = nullptr;  // the model's face colour, when it has one
+  std::uint64_t placementSeen_ = 0;
   std::vector<Bound> bound_;
 };
 

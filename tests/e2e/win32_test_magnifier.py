@@ -1,0 +1,117 @@
+"""The Windows program under Wine: Ctrl+1 starts a capture, the magnifier shows the zoom
+and crosshair over a known pattern, and while it is open the four arrows move the pointer
+by one pixel (clamped at the screen's edge); closed, it gives the arrows back. Wine hands
+WM_HOTKEY over only while one of its windows has the X focus, so each key press goes to
+the focused MainWindow."""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+import wine  # noqa: E402
+from harness import Session, check, main  # noqa: E402
+from pattern import bands, dimmed  # noqa: E402
+from win32_test_program import EXE, PREFIX, Program, wait_pixel  # noqa: E402
+
+ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
+PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
+GREY = (192, 192, 192)
+PROBE = (1200, 100)  # covered by no window: dimmed while the overlay shows
+
+
+def pointer(s):
+    fields = dict(f.split(":") for f in s.xdotool("getmouselocation").split())
+    return int(fields["x"]), int(fields["y"])
+
+
+def magnifier_at(s, left):
+    shot = s.screenshot()
+    return shot.pixel(left + 315, 190) == GREY and shot.pixel(left + 205, 5) == GREY
+
+
+def press(p, key):
+    p.s.xdotool("windowfocus", "--sync", p.wid, "key", key)
+
+
+def test_ctrl1_starts_a_capture():
+    with Session() as s:
+        s.paint_root(PAINT_ROOT, "bands")
+        p = Program(s, EXE, windows=True)
+        try:
+            for _ in range(2):
+                press(p, "ctrl+1")
+                wait_pixel(s, PROBE, dimmed(bands(*PROBE)), "Ctrl+1 opened no overlay")
+                s.xdotool("mousemove", 1000, 900, "click", 3)
+                wait_pixel(s, PROBE, bands(*PROBE), "the overlay stayed")
+            check(p.proc.poll() is None, "the program ended")
+        finally:
+            p.stop()
+
+
+def test_magnifier_zoom_crosshair_and_arrows():
+    with Session() as s:
+        s.paint_root(PAINT_ROOT, "bands")
+        p = Program(s, EXE, windows=True)
+        try:
+            p.click(150, 38)
+            px, py = 1000, 500
+            s.xdotool("mousemove", px, py)
+            s.wait_for(lambda: magnifier_at(s, 0), 5, "no magnifier at the top-left")
+            time.sleep(0.5)
+            shot = s.screenshot()
+            if ARTIFACTS:
+                s.save_png(os.path.join(ARTIFACTS, "win32_magnifier.png"))
+            bad = []
+            for y in range(200):
+                for x in range(200):
+                    zoomed = bands(px - 10 + x // 10, py - 10 + y // 10)
+                    on_h = y == 105 and 95 <= x < 115
+                    on_v = x == 105 and 95 <= y < 115
+                    want = tuple(255 - v for v in zoomed) if on_h != on_v else zoomed
+                    if shot.pixel(x, y) != want:
+                        bad.append((x, y, shot.pixel(x, y), want))
+            check(not bad, f"{len(bad)} zoom pixels differ, first {bad[:3]}")
+            for x, y in ((282, 57), (290, 66), (299, 74)):
+                check(shot.pixel(x, y) == bands(px, py), f"swatch ({x},{y}) is {shot.pixel(x, y)}")
+            # The red hint text lies on the grey face with nothing of a face of its own.
+            hint = [shot.pixel(x, y) for x in range(210, 300) for y in range(96, 128)]
+            check(any(c[0] > 150 and c[1] < 80 for c in hint), "no red hint text")
+            check(all(c == GREY or c[0] >= c[1] for c in hint), "the hint has a face")
+
+            for key, want in (("Left", (999, 500)), ("Right", (1000, 500)), ("Up", (1000, 499)),
+                              ("Down", (1000, 500)), ("Left", (999, 500)), ("Left", (998, 500))):
+                press(p, key)
+                s.wait_for(lambda: pointer(s) == want, 3,
+                           f"{key}: pointer at {pointer(s)}, not {want}")
+            # At the edge the pointer stays on the screen.
+            s.xdotool("mousemove", 0, 100)
+            time.sleep(0.2)
+            press(p, "Left")
+            time.sleep(0.3)
+            check(pointer(s) == (0, 100), f"Left at the edge: pointer at {pointer(s)}")
+            # The magnifier moved away from the pointer; closed, it gives the arrows back.
+            s.wait_for(lambda: magnifier_at(s, 1280 - 320), 3, "it did not move to the right")
+            s.xdotool("mousemove", p.x + 150, p.y + 38, "click", 1)
+            s.wait_for(lambda: not magnifier_at(s, 1280 - 320), 5, "it did not close")
+            s.xdotool("mousemove", 1000, 500)
+            press(p, "Left")
+            time.sleep(0.3)
+            check(pointer(s) == (1000, 500), "Left moved the pointer after closing")
+            # Opened again, it takes the arrows again (new ids from the core).
+            p.click(150, 38)
+            s.xdotool("mousemove", 1000, 500)
+            s.wait_for(lambda: magnifier_at(s, 0), 5, "it did not open again")
+            press(p, "Left")
+            s.wait_for(lambda: pointer(s) == (999, 500), 3, f"Left after reopening: {pointer(s)}")
+            check(p.proc.poll() is None, "the program ended")
+        finally:
+            p.stop()
+
+
+if __name__ == "__main__":
+    if not (EXE and PREFIX and os.path.exists(EXE)):
+        print("no Windows program or Wine prefix given: skipped")
+        sys.exit(77)
+    wine.prepare(PREFIX)
+    main([test_ctrl1_starts_a_capture, test_magnifier_zoom_crosshair_and_arrows])
