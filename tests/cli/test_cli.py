@@ -9,6 +9,9 @@ import sys
 import tempfile
 import zlib
 
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
+from bmp import read_bmp, write_bmp  # noqa: E402
+
 BINARY = os.environ["QIRVO_BINARY"]
 
 
@@ -22,34 +25,6 @@ def run(*args):
     env.pop("DISPLAY", None)  # the command line needs no display
     p = subprocess.run([BINARY, *args], capture_output=True, text=True, timeout=60, env=env)
     return p.returncode, p.stdout, p.stderr
-
-
-def write_bmp(path, width, height, pixel):
-    stride = (24 * width + 31) // 32 * 4
-    data = bytearray(b"BM" + struct.pack("<IHHI", 54 + stride * height, 0, 0, 54))
-    data += struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, stride * height, 0, 0, 0, 0)
-    for y in range(height - 1, -1, -1):
-        row = bytearray()
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            row += bytes((b, g, r))
-        data += row + b"\0" * (stride - 3 * width)
-    with open(path, "wb") as f:
-        f.write(data)
-    return bytes(data)
-
-
-def read_bmp(path):
-    data = open(path, "rb").read()
-    width, height = struct.unpack_from("<ii", data, 18)
-    stride = (24 * width + 31) // 32 * 4
-    px = {}
-    for y in range(height):
-        row = 54 + (height - 1 - y) * stride
-        for x in range(width):
-            b, g, r = data[row + 3 * x:row + 3 * x + 3]
-            px[(x, y)] = (r, g, b)
-    return width, height, px
 
 
 def read_png(path):

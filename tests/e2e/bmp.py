@@ -1,4 +1,4 @@
-"""Reading the saved 24-bit BMP files, and the colour-match rule they were keyed by."""
+"""Writing and reading 24-bit BMP files, and the colour-match rule they are keyed by."""
 
 import struct
 
@@ -41,3 +41,4 @@ def write_bmp(path, width, height, pixel):
         data += b"\0" * (stride - 3 * width)
     with open(path, "wb") as f:
         f.write(data)
+    return bytes(data)
