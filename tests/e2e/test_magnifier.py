@@ -233,6 +233,10 @@ def test_scale_factor_2_keeps_screen_pixels():
         s.xdotool("mousemove", 100, 100)
         left = 1280 - 640
         s.wait_for(lambda: s.screenshot().pixel(1275, 395) == GREY, 3, "not at the top-right")
+        # The move and the new zoom may reach the screen in different frames: wait for the
+        # zoom of the new place before reading it pixel by pixel.
+        s.wait_for(lambda: s.screenshot().pixel(left + 202, 202) == bands(100, 100), 3,
+                   "the zoom did not follow the pointer")
         shot = s.screenshot()
         if ARTIFACTS:
             s.save_png(os.path.join(ARTIFACTS, "magnifier_scale2.png"))
