@@ -10,3 +10,19 @@ def bands(x, y):
 
 def dimmed(rgb):
     return tuple((2 * v) // 3 for v in rgb)
+
+
+def zoom_mismatches(shot, px, py):
+    """The pixels of the magnifier's 200 x 200 zoom, at the screenshot's top-left, that
+    differ from the pattern around (px, py) ten times enlarged, with the crosshair's 38
+    pixels inverted and its crossing pixel (105, 105), inverted twice, as it was."""
+    bad = []
+    for y in range(200):
+        for x in range(200):
+            zoomed = bands(px - 10 + x // 10, py - 10 + y // 10)
+            on_h = y == 105 and 95 <= x < 115
+            on_v = x == 105 and 95 <= y < 115
+            want = tuple(255 - v for v in zoomed) if on_h != on_v else zoomed
+            if shot.pixel(x, y) != want:
+                bad.append((x, y, shot.pixel(x, y), want))
+    return bad

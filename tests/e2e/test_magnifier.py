@@ -8,7 +8,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import Session, check, main  # noqa: E402
-from pattern import bands, dimmed  # noqa: E402
+from pattern import bands, dimmed, zoom_mismatches  # noqa: E402
 
 BINARY = os.environ["QIRVO_BINARY"]
 PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
@@ -133,15 +133,7 @@ def test_zoom_and_crosshair_match_the_pattern():
         shot = s.screenshot()
         if ARTIFACTS:
             s.save_png(os.path.join(ARTIFACTS, "magnifier_over_pattern.png"))
-        bad = []
-        for y in range(200):
-            for x in range(200):
-                zoomed = bands(px - 10 + x // 10, py - 10 + y // 10)
-                on_h = y == 105 and 95 <= x < 115
-                on_v = x == 105 and 95 <= y < 115
-                want = tuple(255 - v for v in zoomed) if on_h != on_v else zoomed
-                if shot.pixel(x, y) != want:
-                    bad.append((x, y, shot.pixel(x, y), want))
+        bad = zoom_mismatches(shot, px, py)
         check(not bad, f"{len(bad)} zoom pixels differ, first {bad[:3]}")
         # The swatch inside its one-pixel border shows the colour under the pointer.
         for x, y in ((282, 57), (290, 66), (299, 74)):

@@ -11,7 +11,7 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 import wine  # noqa: E402
 from harness import Session, check, main  # noqa: E402
-from pattern import bands, dimmed  # noqa: E402
+from pattern import bands, dimmed, zoom_mismatches  # noqa: E402
 from win32_test_program import EXE, PREFIX, Program, wait_pixel  # noqa: E402
 
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
@@ -62,15 +62,7 @@ def test_magnifier_zoom_crosshair_and_arrows():
             shot = s.screenshot()
             if ARTIFACTS:
                 s.save_png(os.path.join(ARTIFACTS, "win32_magnifier.png"))
-            bad = []
-            for y in range(200):
-                for x in range(200):
-                    zoomed = bands(px - 10 + x // 10, py - 10 + y // 10)
-                    on_h = y == 105 and 95 <= x < 115
-                    on_v = x == 105 and 95 <= y < 115
-                    want = tuple(255 - v for v in zoomed) if on_h != on_v else zoomed
-                    if shot.pixel(x, y) != want:
-                        bad.append((x, y, shot.pixel(x, y), want))
+            bad = zoom_mismatches(shot, px, py)
             check(not bad, f"{len(bad)} zoom pixels differ, first {bad[:3]}")
             for x, y in ((282, 57), (290, 66), (299, 74)):
                 check(shot.pixel(x, y) == bands(px, py), f"swatch ({x},{y}) is {shot.pixel(x, y)}")
