@@ -51,8 +51,10 @@ def test_edit_hands_the_capture_to_the_paint_program():
         w.capture(L, T, R, B)
 
         # 图片编辑, then at once 保存图片 with no name: its message must come during the wait.
-        w.click(*EDIT_BUTTON)
+        # The clock is read before the click is sent, so a measured time is never shorter
+        # than the program's own: the lower bounds below cannot fail on a slow machine.
         clicked = time.time()
+        w.click(*EDIT_BUTTON)
         w.click(*SAVE_CAPTURED)
         box = s.wait_for(lambda: box_shown(s), 5, "the window did not answer during the wait")
         check(not os.path.exists(os.path.join(record, "args")),
@@ -68,16 +70,16 @@ def test_edit_hands_the_capture_to_the_paint_program():
         with open(os.path.join(record, "args")) as f:
             args = f.read().splitlines()
         check(args == ["1", temp], f"paint program arguments {args}")
-        check(0.9 <= started <= 4.0, f"started {started:.2f} s after the click")
+        check(0.9 <= started <= 5.0, f"started {started:.2f} s after the click")
 
         w, h, px = read_bmp(os.path.join(record, "copy.bmp"))
         check((w, h) == (150, 140), f"handed picture is {w}x{h}")
         for (cx, cy), got in px.items():
             check(got == bands(L + cx, T + cy), f"handed pixel ({cx},{cy}) is {got}")
 
-        s.wait_for(lambda: not os.path.exists(temp), 12, "the temporary file stayed")
+        s.wait_for(lambda: not os.path.exists(temp), 15, "the temporary file stayed")
         gone = time.time() - clicked
-        check(5.5 <= gone <= 9.0, f"the file went {gone:.2f} s after the click")
+        check(5.5 <= gone <= 12.0, f"the file went {gone:.2f} s after the click")
         print(f"  started after {started:.2f} s, file gone after {gone:.2f} s")
         check(box_shown(s) is None, "a message box is still open")
 

@@ -39,8 +39,10 @@ def run_directory_case(folder, temp_of):
             os.remove(unix_temp)
         try:
             capture(p, L, T, R, B)
-            p.click(150, 63)
+            # Read before the click is sent: a measured time is never shorter than the
+            # program's own, so the lower bounds hold on a slow machine too.
             clicked = time.time()
+            p.click(150, 63)
             args_file = os.path.join(record, "args")
             s.wait_for(lambda: os.path.exists(args_file), 15, "mspaint.exe was not started")
             started = time.time() - clicked
