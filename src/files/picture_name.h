@@ -1,6 +1,8 @@
 #pragma once
 #include <string_view>
 
+#include "toolkit/platform.h"
+
 namespace qirvo {
 
 enum class PictureNameCheck {
@@ -8,13 +10,16 @@ enum class PictureNameCheck {
   ControlCharacter,  // NUL, tab, line breaks and the other C0/C1 controls, DEL
   Separator,         // "/" or "\": the name would reach into another folder
   DotName,           // "." or "..": the folder itself or its parent
+  // Windows only, where these would not name a plain file in the folder:
+  ReservedCharacter,  // < > : " | ? *  (":" would write into a hidden stream of another file)
+  DeviceName,         // CON, PRN, AUX, NUL, COM0-9, LPT0-9 (also with an extension)
 };
 
-// Whether a typed picture name stays one file in the program's folder. The name is used
-// as it was typed otherwise: blanks, dots inside and any script are fine.
-PictureNameCheck checkPictureName(std::string_view name);
+// Whether a typed picture name stays one file in the program's folder on `system`. The
+// name is used as it was typed otherwise: blanks, dots inside and any script are fine.
+PictureNameCheck checkPictureName(std::string_view name, SystemKind system);
 
-// The message for a refused name; it names every character that is not allowed.
-const char* refusedNameMessage();
+// The message for a refused name on `system`; it names everything that is not allowed there.
+const char* refusedNameMessage(SystemKind system);
 
 }  // namespace qirvo

@@ -62,8 +62,8 @@ void savePictureFile(AppContext& app, SavedPicture which) {
     platform.messageBox("请输入图片名", MessageButtons::Ok);
     return;
   }
-  if (checkPictureName(name) != PictureNameCheck::Allowed) {
-    platform.messageBox(refusedNameMessage(), MessageButtons::Ok);
+  if (checkPictureName(name, platform.systemKind()) != PictureNameCheck::Allowed) {
+    platform.messageBox(refusedNameMessage(platform.systemKind()), MessageButtons::Ok);
     return;
   }
   const std::string fileName = name + ".bmp";

@@ -320,6 +320,44 @@ def test_background_colour_through_the_colour_dialog():
             p.stop()
 
 
+def test_names_windows_cannot_hold_are_refused():
+    """":" would write into a hidden stream of another file and "con" to a device; both are
+    refused like "../x", with the same message box and nothing written. A plain name is
+    then saved, which shows that the boxes' sizes tell the messages apart."""
+    with Session() as s:
+        s.paint_root(PAINT_ROOT, "bands")
+        p = Program(s, EXE, windows=True)
+        try:
+            capture(p, 100, 120, 150, 160)
+            before = sorted(os.listdir(p.folder))
+
+            def save_as(name):
+                p.click(44 + 40, 105 + 10)
+                s.xdotool("key", "End", *["BackSpace"] * 12)
+                s.xdotool("type", name)
+                p.click(106 + 44, 77 + 12)  # 保存图片
+                box = s.wait_for(lambda: next(iter(p.message_boxes()), None), 15,
+                                 f"no message box for {name!r}")
+                time.sleep(0.3)
+                if ARTIFACTS and name == "a:b":
+                    s.save_png(os.path.join(ARTIFACTS, "win32_name_refused.png"))
+                size = s.window_geometry(box)[2:]
+                s.xdotool("windowfocus", "--sync", box, "key", "Return")
+                s.wait_for(lambda: box not in p.message_boxes(), 10, "message box stayed")
+                return size
+
+            refused = save_as("../x")
+            for name in ("a:b", "con", "Lpt1.x", "what?", "a|b"):
+                check(save_as(name) == refused, f"{name!r} was not refused like ../x")
+            check(sorted(os.listdir(p.folder)) == before,
+                  f"a refused name wrote {set(os.listdir(p.folder)) - set(before)}")
+            check(not os.path.exists(os.path.join(s.tmp, "x.bmp")), "../x was written")
+            check(save_as("plain") != refused, "a plain name was refused")
+            check(os.path.exists(os.path.join(p.folder, "plain.bmp")), "plain.bmp not saved")
+        finally:
+            p.stop()
+
+
 if __name__ == "__main__":
     if not (EXE and PREFIX and os.path.exists(EXE)):
         print("no Windows program or Wine prefix given: skipped")
@@ -327,4 +365,5 @@ if __name__ == "__main__":
     wine.prepare(PREFIX)
     main([test_main_window_layout_and_canvases, test_capture_drag_arrows_wheel_double_click,
           test_key_colours_clean_save_and_match_linux,
-          test_background_colour_through_the_colour_dialog])
+          test_background_colour_through_the_colour_dialog,
+          test_names_windows_cannot_hold_are_refused])

@@ -108,7 +108,7 @@ TEST_F(Keying, CaptureKeyCleanTouchUpFeedBackKeyAgainAndSave) {
   control("编辑框_图片名称").setText("../logo");
   control("按钮_保存图片1").on.clicked();
   ASSERT_EQ(sim.messages().size(), 7u);
-  EXPECT_EQ(sim.messages()[6].text, refusedNameMessage());
+  EXPECT_EQ(sim.messages()[6].text, refusedNameMessage(SystemKind::Linux));
   EXPECT_FALSE(fs::exists(dir.parent_path() / "logo.bmp"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace qirvo {
@@ -12,6 +13,8 @@ TEST(CheckPictureName, Table) {
   struct Case {
     std::string name;
     C expected;
+    // What Windows answers where it differs: the characters and device names it reserves.
+    std::optional<C> onWindows = std::nullopt;
   };
   const Case cases[] = {
       {"logo", C::Allowed},
@@ -22,6 +25,34 @@ TEST(CheckPictureName, Table) {
       {"...", C::Allowed},
       {"x..", C::Allowed},
       {"名字~!@#$%^&()_+-=[]{};',", C::Allowed},
+      {"a:b", C::Allowed, C::ReservedCharacter},  // a hidden stream of "a" on NTFS
+      {"C:logo", C::Allowed, C::ReservedCharacter},
+      {"a<b>", C::Allowed, C::ReservedCharacter},
+      {"say \"hi\"", C::Allowed, C::ReservedCharacter},
+      {"a|b", C::Allowed, C::ReservedCharacter},
+      {"what?", C::Allowed, C::ReservedCharacter},
+      {"*", C::Allowed, C::ReservedCharacter},
+      {"con", C::Allowed, C::DeviceName},
+      {"CON", C::Allowed, C::DeviceName},
+      {"Aux", C::Allowed, C::DeviceName},
+      {"nul.old", C::Allowed, C::DeviceName},
+      {"prn  ", C::Allowed, C::DeviceName},
+      {"prn .x", C::Allowed, C::DeviceName},
+      {"com1", C::Allowed, C::DeviceName},
+      {"LPT9", C::Allowed, C::DeviceName},
+      {"com0", C::Allowed, C::DeviceName},
+      {"com\xC2\xB9", C::Allowed, C::DeviceName},    // COM¹
+      {"lpt\xC2\xB3.a", C::Allowed, C::DeviceName},  // LPT³
+      {"conin$", C::Allowed, C::DeviceName},
+      {"conout$", C::Allowed, C::DeviceName},
+      // Near misses stay allowed everywhere.
+      {"console", C::Allowed},
+      {"com10", C::Allowed},
+      {"lpt", C::Allowed},
+      {"com\xC2\xB4", C::Allowed},  // COM´: not a digit
+      {" con", C::Allowed},
+      {"a.con", C::Allowed},
+      {"con图", C::Allowed},
       {"\xC2\xA0nbsp and \xC2\xA9", C::Allowed},  // U+00A0, U+00A9: not controls
       {std::string("qirvo\0x", 7), C::ControlCharacter},
       {std::string("\0", 1), C::ControlCharacter},
@@ -42,14 +73,26 @@ TEST(CheckPictureName, Table) {
       {".", C::DotName},
       {"..", C::DotName},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(checkPictureName(c.name), c.expected) << testing::PrintToString(c.name);
+  for (const Case& c : cases) {
+    EXPECT_EQ(checkPictureName(c.name, SystemKind::Linux), c.expected)
+        << testing::PrintToString(c.name);
+    EXPECT_EQ(checkPictureName(c.name, SystemKind::Windows), c.onWindows.value_or(c.expected))
+        << testing::PrintToString(c.name) << " on Windows";
+  }
 }
 
 TEST(CheckPictureName, MessageNamesWhatIsNotAllowed) {
-  const std::string message = refusedNameMessage();
-  for (const char* part : {"/", "\\", "控制字符", "空字符", "制表符", "换行", "“.”", "“..”"})
-    EXPECT_NE(message.find(part), std::string::npos) << part;
+  for (SystemKind system : {SystemKind::Linux, SystemKind::Windows}) {
+    const std::string message = refusedNameMessage(system);
+    for (const char* part : {"/", "\\", "控制字符", "空字符", "制表符", "换行", "“.”", "“..”"})
+      EXPECT_NE(message.find(part), std::string::npos) << part;
+  }
+  const std::string windows = refusedNameMessage(SystemKind::Windows);
+  for (const char* part :
+       {"<", ">", ":", "\"", "|", "?", "*", "CON", "PRN", "AUX", "NUL", "COM1", "LPT1"})
+    EXPECT_NE(windows.find(part), std::string::npos) << part;
+  // Linux takes those characters, so its message does not forbid them.
+  EXPECT_EQ(std::string(refusedNameMessage(SystemKind::Linux)).find('|'), std::string::npos);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ const std::string kOld = "an older and much longer file that a new picture must 
 const std::string kFailed = "<failed>";  // stands for "<name>.bmp 保存失败..."
 const std::string kQuestion = "图片文件已经存在,是否覆盖?";
 const std::string kSaved = "logo.bmp 图片文件已经成功保存程序所在的目录下";
-const std::string kRefused = refusedNameMessage();
+const std::string kRefused = refusedNameMessage(SystemKind::Linux);
 
 struct Case {
   const char* what;
