@@ -1,7 +1,5 @@
 #include "files/picture_name.h"
 
-#include <string>
-
 namespace qirvo {
 
 namespace {
@@ -18,9 +16,10 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // Windows opens a device, not a file, for these names, whatever follows the first dot and
-// with blanks before it: "con.bmp" and "Lpt1 .x.bmp" write to no file at all.
-bool isWindowsDeviceName(std::string_view fileName) {
-  std::string_view base = fileName.substr(0, fileName.find('.'));
+// with blanks before it: "con.bmp" and "Lpt1 .x.bmp" write to no file at all. The ".bmp"
+// the program adds comes after the first dot, so the typed name decides.
+bool isWindowsDeviceName(std::string_view name) {
+  std::string_view base = name.substr(0, name.find('.'));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
   for (std::string_view device : {"con", "prn", "aux", "nul", "conin$", "conout$"})
     if (equalsIgnoringCase(base, device)) return true;
@@ -40,7 +39,6 @@ bool isWindowsDeviceName(std::string_view fileName) {
 
 PictureNameCheck checkPictureName(std::string_view name, SystemKind system) {
   if (name == "." || name == "..") return PictureNameCheck::DotName;
-  const bool windows = system == SystemKind::Windows;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const auto b = static_cast<unsigned char>(name[i]);
     // A NUL ends the name for the system, so "qirvo\0x" would be written as "qirvo".
@@ -53,12 +51,11 @@ PictureNameCheck checkPictureName(std::string_view name, SystemKind system) {
     // Both separators on every system: a name must mean the same file wherever it is typed.
     if (b == '/' || b == '\\') return PictureNameCheck::Separator;
   }
-  if (windows) {
+  if (system == SystemKind::Windows) {
     // Linux takes these as plain characters, and pictures named so may exist there.
     if (name.find_first_of("<>:\"|?*") != std::string_view::npos)
       return PictureNameCheck::ReservedCharacter;
-    // The name as it will be written, with the extension the program adds.
-    if (isWindowsDeviceName(std::string(name) + ".bmp")) return PictureNameCheck::DeviceName;
+    if (isWindowsDeviceName(name)) return PictureNameCheck::DeviceName;
   }
   return PictureNameCheck::Allowed;
 }
