@@ -6,8 +6,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "fileio/replace_file.h"
 #include "files/paint_temp_path.h"
-#include "files/replace_file.h"
 #include "files/utf8_path.h"
 #include "files/wait_pumping.h"
 #include "state/app_context.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "fileio/replace_file.h"
 #include "files/list_directory.h"
 #include "files/picture_folder.h"
 #include "files/picture_name.h"
-#include "files/replace_file.h"
 #include "files/utf8_path.h"
 #include "state/app_context.h"
 

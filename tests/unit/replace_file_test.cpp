@@ -1,4 +1,4 @@
-#include "files/replace_file.h"
+#include "fileio/replace_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
