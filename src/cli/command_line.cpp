@@ -134,6 +134,7 @@ ParsedCommand parseKey(const std::vector<std::string>& args) {
   };
   o.flags["--remove-background"] = [&] { r.mode = KeyMode::RemoveBackground; };
   o.flags["--full"] = [&] { r.extent = KeyExtent::Full; };
+  o.flags["--force"] = [&] { r.outputIsInput = OutputIsInput::Replace; };
   std::vector<std::string> files;
   if (auto error = walk(args, o, files)) return *error;
   if (files.size() != 2)
@@ -209,8 +210,11 @@ key: the colour-key pass of the window on a picture file. Pixels close to the ke
   --background RRGGBB   the background colour (default 000000)
   --full                key every pixel, into a picture of the input's size
   --despeckle 1|2       clean the result as "去杂点1" or "去杂点2" do
+  --force               let OUT.bmp be IN.bmp itself and replace it
   An output name ending in .png gives a PNG in which the background colour is fully
-  transparent; any other name gives a 24-bit BMP.
+  transparent; any other name gives a 24-bit BMP, and "-" writes it to standard output.
+  An existing OUT.bmp is replaced whole (a symbolic link is written through, the file keeps
+  its permissions); a device, a FIFO or a file with several names is written into.
 
 find: print "x y" of every place where the template matches the screen, one a line,
   top to bottom and left to right. Exit code 0 when something is found, 1 when nothing
