@@ -99,6 +99,13 @@ std::optional<CommandLineError> walk(const std::vector<std::string>& args,
   return std::nullopt;
 }
 
+// An empty word names no file; the system's own answer ("no such file") would mislead.
+std::optional<CommandLineError> emptyName(const std::vector<std::string>& files) {
+  for (const std::string& f : files)
+    if (f.empty()) return CommandLineError{"a file name is empty"};
+  return std::nullopt;
+}
+
 std::string thresholdProblem() {
   return "expected a number from 0 to 1, such as 0.9";
 }
@@ -139,6 +146,7 @@ ParsedCommand parseKey(const std::vector<std::string>& args) {
   if (auto error = walk(args, o, files)) return *error;
   if (files.size() != 2)
     return CommandLineError{"key needs an input and an output picture: qirvo key IN.bmp OUT.bmp"};
+  if (auto error = emptyName(files)) return *error;
   if (r.key && r.keyAt) return CommandLineError{"give the key colour either by --key or by --at"};
   if (!r.key && !r.keyAt)
     return CommandLineError{"key needs the key colour: --key RRGGBB or --at X,Y"};
@@ -168,6 +176,7 @@ ParsedCommand parseFind(const std::vector<std::string>& args) {
     return CommandLineError{
         "find needs a template and a screen picture: qirvo find TEMPLATE.bmp SCREEN.bmp "
         "(or TEMPLATE.bmp --screen)"};
+  if (auto error = emptyName(files)) return *error;
   r.templatePath = files[0];
   if (r.source == ScreenSource::File) r.screenPath = files[1];
   return r;

@@ -212,7 +212,8 @@ def test_bad_files_and_arguments(tmp):
         (["paint"], "unknown command 'paint'"),
     ]
     for args, message in cases:
-        p = subprocess.run([BINARY, *args], capture_output=True, text=True, timeout=60, cwd=tmp,
+        p = subprocess.run([BINARY, *args], capture_output=True, encoding="utf-8",
+                           errors="replace", timeout=60, cwd=tmp,
                            env={k: v for k, v in os.environ.items() if k != "DISPLAY"})
         check(p.returncode == 2, f"{args}: exit code {p.returncode}, want 2")
         check(p.stderr.startswith("qirvo: ") and message in p.stderr,
