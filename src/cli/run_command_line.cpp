@@ -30,9 +30,12 @@ struct Failure {
   std::string message;
 };
 
+enum class Side { Reading, Writing };
+
 // The system's reason in the words of the other messages.
-std::string reasonText(const std::error_code& e, const char* missing) {
-  if (e == std::errc::no_such_file_or_directory) return missing;
+std::string reasonText(const std::error_code& e, Side side) {
+  if (e == std::errc::no_such_file_or_directory)
+    return side == Side::Reading ? "no such file" : "no such folder";
   if (e == std::errc::permission_denied || e == std::errc::operation_not_permitted)
     return "permission denied";
   if (e == std::errc::is_a_directory) return "is a folder";
@@ -45,26 +48,23 @@ std::string reasonText(const std::error_code& e, const char* missing) {
   return text;
 }
 
-std::string shown(const std::string& path) {
-  return pathForMessage(path);
-}
-
 std::optional<Raster> readPicture(const std::string& path, Failure& failure) {
   const ReadFile read = readFile(path, outsidePictureLength, kLargestOutsidePictureFile);
   if (read.error == std::errc::is_a_directory) {
-    failure.message = shown(path) + ": is a folder, not a picture";
+    failure.message = pathForMessage(path) + ": is a folder, not a picture";
     return std::nullopt;
   }
   if (read.error == FileError::TooLarge) {
-    failure.message = shown(path) + ": too large for a picture";
+    failure.message = pathForMessage(path) + ": too large for a picture";
     return std::nullopt;
   }
   if (read.error) {
-    failure.message = "cannot read " + shown(path) + ": " + reasonText(read.error, "no such file");
+    failure.message =
+        "cannot read " + pathForMessage(path) + ": " + reasonText(read.error, Side::Reading);
     return std::nullopt;
   }
   OutsidePicture picture = decodeOutsidePicture(read.bytes);
-  if (!picture.image) failure.message = shown(path) + ": " + picture.problem;
+  if (!picture.image) failure.message = pathForMessage(path) + ": " + picture.problem;
   return std::move(picture.image);
 }
 
@@ -83,7 +83,7 @@ bool writeOut(std::ostream& out, std::string_view data, Failure& failure) {
   if (out) return true;
   const int why = errno;
   failure.message = "cannot write to standard output";
-  if (why != 0) failure.message += ": " + reasonText({why, std::generic_category()}, "closed");
+  if (why != 0) failure.message += ": " + reasonText({why, std::generic_category()}, Side::Writing);
   return false;
 }
 
@@ -93,7 +93,8 @@ bool writeOutput(const std::string& path, const std::vector<std::uint8_t>& bytes
     return writeOut(out, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, failure);
   std::error_code reason;
   if (writeFile(path, bytes, kLikeCopy, reason) == WriteOutcome::Written) return true;
-  failure.message = "cannot write " + shown(path) + ": " + reasonText(reason, "no such folder");
+  failure.message =
+      "cannot write " + pathForMessage(path) + ": " + reasonText(reason, Side::Writing);
   return false;
 }
 
@@ -108,7 +109,7 @@ bool outputIsTheInput(const KeyRequest& r) {
 
 int runKey(const KeyRequest& r, std::ostream& out, Failure& failure) {
   if (r.outputIsInput == OutputIsInput::Refuse && outputIsTheInput(r)) {
-    failure.message = shown(r.input) + " and " + shown(r.output) +
+    failure.message = pathForMessage(r.input) + " and " + pathForMessage(r.output) +
                       " are the same file: the output would replace the input (--force does so)";
     return kExitError;
   }
@@ -154,10 +155,11 @@ int runFind(const FindRequest& r, std::ostream& out, const CommandLineServices& 
     const auto size = [](const Raster& r) {
       return std::to_string(r.width()) + " x " + std::to_string(r.height());
     };
-    failure.message =
-        "the template " + shown(r.templatePath) + " (" + size(*templ) + ") is larger than " +
-        (r.source == ScreenSource::LiveScreen ? std::string("the screen") : shown(r.screenPath)) +
-        " (" + size(*screen) + "): it can be found nowhere; are the two swapped?";
+    failure.message = "the template " + pathForMessage(r.templatePath) + " (" + size(*templ) +
+                      ") is larger than " +
+                      (r.source == ScreenSource::LiveScreen ? std::string("the screen")
+                                                            : pathForMessage(r.screenPath)) +
+                      " (" + size(*screen) + "): it can be found nowhere; are the two swapped?";
     return kExitError;
   }
   const auto found = findTemplate(*screen, *templ, {r.threshold, r.transparent});
