@@ -76,6 +76,9 @@ void App::startPromotionLoader() {
 }
 
 void App::onCaptureButton() {
+  // The overlay would open above a waiting dialog but get none of its input, covering the
+  // screen with nothing that answers. The dialog comes forward instead, to be answered first.
+  if (platform_.raiseOpenDialog()) return;
   // The close takes effect after this handler, so the magnifier may show for a moment
   // over the capture window; its own next tick sees the request too.
   if (magnifier_->isOpen()) {

@@ -59,6 +59,10 @@ class Platform {
 
   // Title "Qirvo提示", no owner, modal to the user-interface thread's windows.
   virtual MessageAnswer messageBox(const std::string& text, MessageButtons buttons) = 0;
+  // While a modal dialog of the program (a message box, the colour dialog) waits for an
+  // answer, no other window of it takes input: this brings that dialog to the front and
+  // answers true. False when none is open.
+  virtual bool raiseOpenDialog() = 0;
 
   // Dispatch every waiting event of the calling thread, then return.
   virtual void processPendingEvents() = 0;

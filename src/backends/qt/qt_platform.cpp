@@ -206,6 +206,14 @@ MessageAnswer QtPlatform::messageBox(const std::string& text, MessageButtons but
   return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
+bool QtPlatform::raiseOpenDialog() {
+  QWidget* dialog = QApplication::activeModalWidget();
+  if (!dialog) return false;
+  dialog->raise();
+  dialog->activateWindow();
+  return true;
+}
+
 void QtPlatform::processPendingEvents() {
   syncAll();
   QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -47,6 +47,7 @@ class QtPlatform : public QObject, public Platform {
   void releaseHotkey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
+  bool raiseOpenDialog() override;
   void processPendingEvents() override;
   bool inputPending() override { return true; }
   int run() override;

@@ -166,12 +166,25 @@ void SimPlatform::setPointerPosition(Point p) {
 
 MessageAnswer SimPlatform::messageBox(const std::string& text, MessageButtons buttons) {
   messages_.push_back({text, buttons});
+  if (!whileOpen_.empty()) {
+    auto input = std::move(whileOpen_.front());
+    whileOpen_.pop_front();
+    ++openMessages_;
+    input();
+    --openMessages_;
+  }
   MessageAnswer a = buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
   if (!answers_.empty()) {
     a = answers_.front();
     answers_.pop_front();
   }
   return a;
+}
+
+bool SimPlatform::raiseOpenDialog() {
+  if (openMessages_ == 0) return false;
+  ++dialogRaises_;
+  return true;
 }
 
 void SimPlatform::processPendingEvents() {

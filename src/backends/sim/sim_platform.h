@@ -58,6 +58,7 @@ class SimPlatform : public Platform {
   void releaseHotkey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
+  bool raiseOpenDialog() override;
   void processPendingEvents() override;
   bool inputPending() override { return false; }
   int run() override;
@@ -93,6 +94,10 @@ class SimPlatform : public Platform {
 
   // Scripting.
   void answerNext(MessageAnswer a) { answers_.push_back(a); }
+  // Runs `input` while the next message box is open, before it is answered.
+  void whileNextMessageOpen(std::function<void()> input) { whileOpen_.push_back(std::move(input)); }
+  // How often an open dialog was brought to the front.
+  int dialogRaises() const { return dialogRaises_; }
   const std::vector<ShownMessage>& messages() const { return messages_; }
   std::optional<int> exitCode() const { return exitCode_; }
   std::vector<Window*> shownWindows() const;
@@ -129,6 +134,9 @@ class SimPlatform : public Platform {
   std::vector<Window*> shown_;  // bottom to top
   std::deque<std::function<void()>> posted_;
   std::deque<MessageAnswer> answers_;
+  std::deque<std::function<void()>> whileOpen_;
+  int openMessages_ = 0;
+  int dialogRaises_ = 0;
   std::vector<ShownMessage> messages_;
   std::optional<int> exitCode_;
   Point pointer_{};

@@ -204,6 +204,29 @@ MessageAnswer Win32Platform::messageBox(const std::string& text, MessageButtons 
   return answer == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
+bool Win32Platform::raiseOpenDialog() {
+  // A modal dialog disables the windows it waits over (a task-modal message box all of this
+  // thread's, the colour dialog its owner): a disabled view means one waits.
+  bool waiting = false;
+  for (const auto& [model, view] : views_)
+    if (view->hwnd() && !IsWindowEnabled(view->hwnd())) waiting = true;
+  if (!waiting) return false;
+  EnumThreadWindows(
+      uiThread_,
+      [](HWND hwnd, LPARAM) -> BOOL {
+        wchar_t kind[16] = {};
+        GetClassNameW(hwnd, kind, 16);
+        // The system's dialog class, the one enabled and shown among the disabled windows.
+        if (lstrcmpW(kind, L"#32770") != 0 || !IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd))
+          return TRUE;
+        SetForegroundWindow(hwnd);
+        BringWindowToTop(hwnd);
+        return FALSE;
+      },
+      0);
+  return true;
+}
+
 void Win32Platform::dispatch(MSG& msg) {
   // Tab and the default button in the fixed dialogs, as users expect of such a window.
   // The window is picked first: handling the message may open or close views.

@@ -41,6 +41,7 @@ class Win32Platform : public Platform {
   void releaseHotkey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
+  bool raiseOpenDialog() override;
   void processPendingEvents() override;
   bool inputPending() override;
   std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
