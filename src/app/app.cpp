@@ -110,6 +110,8 @@ void App::exitCleanup() {
   }
   // A worker that still runs holds on to the reader; it is released with the process.
   if (state_.pixelReader) state_.pixelReader->destroy();
+  // The captured picture handed to the paint program would otherwise stay on disk for good.
+  removePaintTempFiles();
 }
 
 void App::endProgram(int code) {

@@ -93,6 +93,9 @@ void savePictureFile(AppContext& app, SavedPicture which) {
     }
     if (exists && !askOverwrite()) return;
 
+    // A save cut short by a killed program leaves its temporary file; the next save to the
+    // folder clears such leftovers once they are surely no write going on now.
+    removeOwnLeftovers(folder.path);
     ExistingTarget mode = exists ? ExistingTarget::Replace : ExistingTarget::Keep;
     for (;;) {
       const PictureBytes bytes =

@@ -260,8 +260,12 @@ std::unique_ptr<WaitTimer> Win32Platform::armWaitTimer(std::chrono::milliseconds
   return armWin32WaitTimer(delay, uiThread_);
 }
 
-StartResult Win32Platform::startPaintProgram(const std::string& path) {
-  return startWin32PaintProgram(path);
+PaintStart Win32Platform::startPaintProgram(const std::string& path) {
+  // The start waits until the program is ready for input: the fixed wait then suffices.
+  PaintStart start;
+  start.result = startWin32PaintProgram(path);
+  start.release = PaintRelease::AfterWait;
+  return start;
 }
 
 std::string Win32Platform::httpGet(const std::string& url, std::size_t maxBytes) {

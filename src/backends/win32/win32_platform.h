@@ -46,7 +46,7 @@ class Win32Platform : public Platform {
   bool inputPending() override;
   std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
   SystemKind systemKind() const override { return SystemKind::Windows; }
-  StartResult startPaintProgram(const std::string& path) override;
+  PaintStart startPaintProgram(const std::string& path) override;
   std::string httpGet(const std::string& url, std::size_t maxBytes) override;
   int run() override;
   void exitProcess(int code) override;
