@@ -116,7 +116,8 @@ bool isOwnTemporaryName(std::string_view name) {
 void removeOwnLeftovers(const fs::path& folder, std::chrono::seconds olderThan) {
   std::error_code ec;
   const auto now = fs::file_time_type::clock::now();
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(asDirectory(folder), ec), end; !ec && it != end;
+       it.increment(ec)) {
     const fs::path& entry = it->path();
     if (!isOwnTemporaryName(utf8FromPath(entry.filename()))) continue;
     std::error_code entryError;

@@ -76,7 +76,7 @@ class Platform {
   virtual Raster grabScreen(Rect r) = 0;
   virtual ColourValue pixelUnderPointer() = 0;
   // The same read, but empty when the screen cannot be read there.
-  virtual std::optional<ColourValue> readPixelUnderPointer() { return pixelUnderPointer(); }
+  virtual std::optional<ColourValue> readPixelUnderPointer() = 0;
   virtual Point pointerPosition() = 0;
   // Moves the pointer; a point off the screen puts it on the nearest edge.
   virtual void setPointerPosition(Point p) = 0;

@@ -147,6 +147,10 @@ Raster Win32Platform::grabScreen(Rect r) {
 }
 
 ColourValue Win32Platform::pixelUnderPointer() {
+  return screenPixelUnderPointer().value_or(kBlack);
+}
+
+std::optional<ColourValue> Win32Platform::readPixelUnderPointer() {
   return screenPixelUnderPointer();
 }
 
@@ -157,10 +161,12 @@ Point Win32Platform::pointerPosition() {
 }
 
 void Win32Platform::setPointerPosition(Point p) {
-  // Off the primary screen means its nearest edge, as the core expects of every system.
-  const ScreenSize size = screenSize();
-  SetCursorPos(std::clamp(p.x, 0, std::max(size.width - 1, 0)),
-               std::clamp(p.y, 0, std::max(size.height - 1, 0)));
+  // Off the screens means the nearest edge, as the core expects of every system: the
+  // rectangle of all monitors first, where the pointer may be on any of them; the system
+  // puts a point in a gap between monitors on the nearest one.
+  const Rect all = virtualScreen();
+  SetCursorPos(std::clamp(p.x, all.left, std::max(all.right - 1, all.left)),
+               std::clamp(p.y, all.top, std::max(all.bottom - 1, all.top)));
 }
 
 bool Win32Platform::grabHotkey(int id, int modifiers, int key) {

@@ -35,6 +35,7 @@ class Win32Platform : public Platform {
   ScreenSize screenSize() override;
   Raster grabScreen(Rect r) override;
   ColourValue pixelUnderPointer() override;
+  std::optional<ColourValue> readPixelUnderPointer() override;
   Point pointerPosition() override;
   void setPointerPosition(Point p) override;
   bool grabHotkey(int id, int modifiers, int key) override;
