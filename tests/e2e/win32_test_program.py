@@ -34,9 +34,11 @@ class Program:
     itself), and where its client area lies on the screen."""
 
     def __init__(self, s, binary, windows, folder="program"):
+        """folder: below the session's folder, or an absolute path (the program is then
+        removed from it again by stop())."""
         self.s, self.windows = s, windows
         self.folder = os.path.join(s.tmp, folder)
-        os.mkdir(self.folder)
+        os.makedirs(self.folder, exist_ok=True)
         self.path = os.path.join(self.folder, os.path.basename(binary))
         shutil.copy(binary, self.path)
         if windows:
@@ -109,6 +111,8 @@ class Program:
     def stop(self):
         if self.windows:
             wine.stop(PREFIX)
+        if not self.folder.startswith(self.s.tmp):
+            os.remove(self.path)
 
 
 def wait_pixel(s, at, want, message, timeout=10):

@@ -164,9 +164,8 @@ void Win32Platform::setPointerPosition(Point p) {
   // Off the screens means the nearest edge, as the core expects of every system: the
   // rectangle of all monitors first, where the pointer may be on any of them; the system
   // puts a point in a gap between monitors on the nearest one.
-  const Rect all = virtualScreen();
-  SetCursorPos(std::clamp(p.x, all.left, std::max(all.right - 1, all.left)),
-               std::clamp(p.y, all.top, std::max(all.bottom - 1, all.top)));
+  const Point to = clampToScreens(p, virtualScreen());
+  SetCursorPos(to.x, to.y);
 }
 
 bool Win32Platform::grabHotkey(int id, int modifiers, int key) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace qirvo {
@@ -51,6 +52,11 @@ std::optional<ColourValue> screenPixelUnderPointer() {
   POINT p{};
   if (!GetCursorPos(&p)) return std::nullopt;
   return screenPixelAt({p.x, p.y});
+}
+
+Point clampToScreens(Point p, Rect screens) {
+  return {std::clamp(p.x, screens.left, std::max(screens.right - 1, screens.left)),
+          std::clamp(p.y, screens.top, std::max(screens.bottom - 1, screens.top))};
 }
 
 Rect virtualScreen() {

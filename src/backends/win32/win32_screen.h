@@ -19,4 +19,7 @@ std::optional<ColourValue> screenPixelUnderPointer();
 // exclusive), whose top-left corner may lie left of or above the primary screen's.
 Rect virtualScreen();
 
+// Where the pointer goes for p: p itself inside `screens`, else the nearest point on its edge.
+Point clampToScreens(Point p, Rect screens);
+
 }  // namespace qirvo
