@@ -29,7 +29,7 @@ UTF8_PAGE = ("<html><head><meta charset='utf-8'></head>"
 class Server:
     """A loopback HTTP server on a free port that counts the GETs of its root document."""
 
-    def __init__(self, status, body, stream=False):
+    def __init__(self, status, body, stream=False, endless_headers=False):
         self.root_gets = 0
         self.stream_ends = 0  # endless bodies the client stopped reading
         outer = self
@@ -42,6 +42,15 @@ class Server:
                     self.send_error(404)  # the view's favicon request
                     return
                 outer.root_gets += 1
+                if endless_headers:
+                    self.wfile.write(b"HTTP/1.1 %d OK\r\n" % status)
+                    line = b"X-Pad: " + b"a" * 990 + b"\r\n"
+                    try:
+                        while True:  # never ends: the client has to stop reading
+                            self.wfile.write(line * 64)
+                    except OSError:
+                        outer.stream_ends += 1
+                        return
                 self.send_response(status)
                 self.send_header("Content-Type", "text/html")
                 if stream:
@@ -200,9 +209,21 @@ def test_endless_body_keeps_the_picture_and_memory_bounded():
         print(f"  RSS after an endless body: {rss} KiB")
 
 
+def test_endless_headers_are_cut():
+    # Headers that never end once grew the program without bound at full speed on one core.
+    with Server(200, b"", endless_headers=True) as server, Session() as s:
+        proc, x, y = start_and_wait_for_request(s, server, 0)
+        s.wait_for(lambda: server.stream_ends >= 1, 10, "the program never stopped reading")
+        time.sleep(2.0)
+        rss = rss_kib(proc.pid)
+        check(proc.poll() is None, "the program ended")
+        check(panel_is_picture(s, x, y), "the picture went")
+        check(rss < 80 * 1024, f"RSS {rss} KiB after endless headers")
+
+
 if __name__ == "__main__":
     main([test_gbk_keyword_shows_the_page, test_utf8_keyword_leaves_the_picture,
           test_keyword_in_a_404_counts, test_no_server_keeps_the_picture_quietly,
           test_without_the_view_library_the_picture_stays,
           test_as_root_the_sandbox_is_never_switched_off_for_the_user,
-          test_endless_body_keeps_the_picture_and_memory_bounded])
+          test_endless_body_keeps_the_picture_and_memory_bounded, test_endless_headers_are_cut])
