@@ -7,11 +7,14 @@
 #include <string>
 
 #include "app/app.h"
+#include "backends/win32/win32_http.h"
 #include "backends/win32/win32_platform.h"
 #include "backends/win32/win32_run_directory.h"
 #include "files/utf8_path.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  // The promotion loader's transfer runs in a child process of this program.
+  if (const int child = qirvo::runHttpGetChild(__argc, __wargv); child >= 0) return child;
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
