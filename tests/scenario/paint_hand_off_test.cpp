@@ -168,8 +168,8 @@ TEST_F(PaintHandOff, ALaterClickWhoseWriteFailsTakesNothingAway) {
   GTEST_SKIP() << "no file size limit to make a write fail";
 #else
   captureSomething();
-  clickEdit(1);  // t = 0: written, started at 1 s, removal due at 6 s
-  sim.advanceClock(2000);
+  clickEdit(1);            // written at 0 s, started at 1 s, removal due at 6 s
+  sim.advanceClock(2000);  // t = 3 s
   // Every write of more than 100 bytes now fails: the second click's write cannot finish.
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit old{};
@@ -182,7 +182,8 @@ TEST_F(PaintHandOff, ALaterClickWhoseWriteFailsTakesNothingAway) {
   ASSERT_EQ(sim.messages().size(), 1u);
   EXPECT_NE(sim.messages()[0].text.find("无法写入"), std::string::npos);
   EXPECT_EQ(fileBytes(tempFile()), app.state().capturedPicture);
-  sim.advanceClock(3999);  // t = 5.999 s
+  sim.advanceClock(2999);  // t = 5.999 s
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(fs::exists(tempFile()));
   sim.advanceClock(1);
   waitForPaintRemovals(0);
