@@ -27,6 +27,11 @@ fs::path throughLinks(const fs::path& target, std::error_code& error) {
   return {};
 }
 
+// A new file's bits before the umask, as every program makes its files.
+constexpr fs::perms kNewFile = fs::perms::owner_read | fs::perms::owner_write |
+                               fs::perms::group_read | fs::perms::group_write |
+                               fs::perms::others_read | fs::perms::others_write;
+
 struct Temporary {
   fs::path path;
   NewFile file;
@@ -98,9 +103,6 @@ WriteOutcome writeFile(const fs::path& target, std::span<const std::uint8_t> byt
     return outcomeOf(reason, writeIntoFile(real, bytes));
 
   // Never wider than the old file's bits, not even for the moment before they are set.
-  constexpr fs::perms kNewFile = fs::perms::owner_read | fs::perms::owner_write |
-                                 fs::perms::group_read | fs::perms::group_write |
-                                 fs::perms::others_read | fs::perms::others_write;
   const Temporary temporary =
       writeTemporaryBeside(real, bytes, replacing ? old.permissions() : kNewFile);
   if (!temporary.file.created) {
@@ -139,6 +141,22 @@ WriteOutcome writeFile(const fs::path& target, std::span<const std::uint8_t> byt
   // another owner); the file itself may still be writable.
   if (replacing && !writeIntoFile(real, bytes)) return WriteOutcome::Written;
   return failed(reason, ec);
+}
+
+WriteOutcome replaceEntry(const fs::path& target, std::span<const std::uint8_t> bytes) {
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(target, ec))) return WriteOutcome::Failed;
+  const Temporary temporary = writeTemporaryBeside(target, bytes, kNewFile);
+  std::error_code ignored;
+  if (!temporary.file.created || temporary.file.error) {
+    if (temporary.file.created) fs::remove(temporary.path, ignored);
+    return WriteOutcome::Failed;
+  }
+  // A rename replaces the entry at the target, a link included, and never what it points to.
+  fs::rename(temporary.path, target, ec);
+  if (!ec) return WriteOutcome::Written;
+  fs::remove(temporary.path, ignored);
+  return WriteOutcome::Failed;
 }
 
 WriteOutcome replaceFile(const fs::path& target, std::span<const std::uint8_t> bytes,

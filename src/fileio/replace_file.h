@@ -70,4 +70,10 @@ WriteOutcome writeFile(const std::filesystem::path& target, std::span<const std:
 WriteOutcome replaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                          ExistingTarget existing);
 
+// Puts the bytes at `target` as a file of its own, whatever stood there: a symbolic link is
+// replaced itself and never written through, so a file the program keeps for itself (the
+// paint hand-off's) cannot be turned into a write somewhere else. A folder at the target
+// is left alone and fails the write. Written or Failed.
+WriteOutcome replaceEntry(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+
 }  // namespace qirvo

@@ -11,13 +11,21 @@ namespace {
 constexpr std::string_view kPrefix = ".qirvo-";
 constexpr std::string_view kSuffix = ".tmp";
 constexpr std::size_t kRandomDigits = 16;
+constexpr std::string_view kProbePrefix = ".qirvo-write-test-";
 
-bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+bool isDecimal(char c) {
+  return c >= '0' && c <= '9';
 }
 
-bool isDecimalDigit(char c) {
-  return c >= '0' && c <= '9';
+bool isLowerHex(char c) {
+  return isDecimal(c) || (c >= 'a' && c <= 'f');
+}
+
+bool allOf(std::string_view text, bool (*accepted)(char)) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (!accepted(c)) return false;
+  return true;
 }
 
 }  // namespace
@@ -31,16 +39,13 @@ std::string temporaryFileName() {
   return name;
 }
 
-bool isTemporaryFileName(std::string_view name) {
+bool isOwnTemporaryName(std::string_view name) {
+  if (name.starts_with(kProbePrefix)) return allOf(name.substr(kProbePrefix.size()), isDecimal);
   if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return false;
   name.remove_prefix(kPrefix.size());
   name.remove_suffix(kSuffix.size());
-  if (name.size() < kRandomDigits + 2 || name[kRandomDigits] != '-') return false;
-  for (std::size_t i = 0; i < kRandomDigits; ++i)
-    if (!isHexDigit(name[i])) return false;
-  for (std::size_t i = kRandomDigits + 1; i < name.size(); ++i)
-    if (!isDecimalDigit(name[i])) return false;
-  return true;
+  return name.size() > kRandomDigits + 1 && allOf(name.substr(0, kRandomDigits), isLowerHex) &&
+         name[kRandomDigits] == '-' && allOf(name.substr(kRandomDigits + 1), isDecimal);
 }
 
 }  // namespace qirvo

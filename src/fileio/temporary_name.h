@@ -13,7 +13,8 @@ namespace qirvo {
 // target name near the system's length limit still leaves room), never predictable.
 std::string temporaryFileName();
 
-// Whether a bare file name follows that scheme.
-bool isTemporaryFileName(std::string_view name);
+// Whether a bare file name is one of the program's own temporary names: this scheme, or
+// ".qirvo-write-test-" and a decimal stamp, the folder probe of earlier versions.
+bool isOwnTemporaryName(std::string_view name);
 
 }  // namespace qirvo

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 bool canWriteIn(const fs::path& folder) {
   // A name of the temporary scheme: never one of the user's files, and a leftover of a
   // program killed right here is known as ours.
-  const fs::path probe = folder / temporaryFileName();
+  const fs::path probe = asDirectory(folder) / temporaryFileName();
   const NewFile made =
       createFileExclusively(probe, {}, fs::perms::owner_read | fs::perms::owner_write);
   std::error_code ec;

@@ -24,6 +24,30 @@ enum class SystemKind { Linux, Windows };
 // How a started program went: it runs on its own, or nothing could be started.
 enum class StartResult { Started, NotStarted };
 
+// When the file handed to a started paint program may go.
+enum class PaintRelease {
+  AfterWait,  // the system waited for the program to be ready: a fixed time later
+  AfterRead,  // nothing reports readiness: once a program has read it (see FileReadWatch)
+  AtExit,     // nothing tells when it is read (an opener that starts yet another program):
+              // the file stays until the program ends
+};
+
+// Tells when a file handed to another program has been read.
+class FileReadWatch {
+ public:
+  virtual ~FileReadWatch() = default;
+  // Blocks until some program has opened and closed the file since the watch was made
+  // (true), or until that can no longer happen: the file was replaced or removed (false).
+  virtual bool waitForRead() = 0;
+};
+
+struct PaintStart {
+  StartResult result = StartResult::NotStarted;
+  PaintRelease release = PaintRelease::AfterWait;
+  // Set with AfterRead: made before the program started, so an early read counts too.
+  std::unique_ptr<FileReadWatch> watch;
+};
+
 struct ScreenSize {
   int width = 0;
   int height = 0;
@@ -52,13 +76,17 @@ class Platform {
   virtual Raster grabScreen(Rect r) = 0;
   virtual ColourValue pixelUnderPointer() = 0;
   // The same read, but empty when the screen cannot be read there.
-  virtual std::optional<ColourValue> readPixelUnderPointer() { return pixelUnderPointer(); }
+  virtual std::optional<ColourValue> readPixelUnderPointer() = 0;
   virtual Point pointerPosition() = 0;
   // Moves the pointer; a point off the screen puts it on the nearest edge.
   virtual void setPointerPosition(Point p) = 0;
 
   // Title "Qirvo提示", no owner, modal to the user-interface thread's windows.
   virtual MessageAnswer messageBox(const std::string& text, MessageButtons buttons) = 0;
+  // While a modal dialog of the program (a message box, the colour dialog) waits for an
+  // answer, no other window of it takes input: this brings that dialog to the front and
+  // answers true. False when none is open.
+  virtual bool raiseOpenDialog() = 0;
 
   // Dispatch every waiting event of the calling thread, then return.
   virtual void processPendingEvents() = 0;
@@ -71,8 +99,9 @@ class Platform {
   virtual SystemKind systemKind() const = 0;
 
   // Opens the picture file at `path` (UTF-8) in the desktop's paint program, shown
-  // normally, without waiting for it and without keeping a handle of it.
-  virtual StartResult startPaintProgram(const std::string& path) = 0;
+  // normally, without waiting for it and without keeping a handle of it; says when the file
+  // may go.
+  virtual PaintStart startPaintProgram(const std::string& path) = 0;
 
   // GET of `url` on the calling thread: the body whatever the status, at most `maxBytes`
   // of it, the bytes received so far when the transfer breaks, empty on any failure.

@@ -8,7 +8,9 @@
 // panel from a library loaded on demand.
 // System-wide hotkeys are X11 key grabs (x11_hotkeys.h); a session without X has none.
 // Known limits: X11 has no "ready for input" of a started program, so a start does not wait
-// for it. Qt offers no peek at waiting input, so
+// for it: the hand-off's file stays until a program has read it (inotify), and, when only
+// xdg-open was found (which starts yet another program, at its own pace), until the program
+// ends. Qt offers no peek at waiting input, so
 // inputPending() always answers true: dispatching when nothing waits costs microseconds.
 #include <QObject>
 #include <QTimer>
@@ -47,6 +49,7 @@ class QtPlatform : public QObject, public Platform {
   void releaseHotkey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
+  bool raiseOpenDialog() override;
   void processPendingEvents() override;
   bool inputPending() override { return true; }
   int run() override;
@@ -54,7 +57,7 @@ class QtPlatform : public QObject, public Platform {
 
   std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
   SystemKind systemKind() const override { return SystemKind::Linux; }
-  StartResult startPaintProgram(const std::string& path) override;
+  PaintStart startPaintProgram(const std::string& path) override;
   std::string httpGet(const std::string& url, std::size_t maxBytes) override;
 
   // Pushes every model change to the screen now.

@@ -58,6 +58,7 @@ class SimPlatform : public Platform {
   void releaseHotkey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
+  bool raiseOpenDialog() override;
   void processPendingEvents() override;
   bool inputPending() override { return false; }
   int run() override;
@@ -65,7 +66,7 @@ class SimPlatform : public Platform {
 
   std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
   SystemKind systemKind() const override { return SystemKind::Linux; }
-  StartResult startPaintProgram(const std::string& path) override;
+  qirvo::PaintStart startPaintProgram(const std::string& path) override;
   std::string httpGet(const std::string& url, std::size_t maxBytes) override;
 
   // The simulated clock, in milliseconds from the start.
@@ -79,13 +80,17 @@ class SimPlatform : public Platform {
   // taken its due time from the clock.
   int blockedWaits() const;
 
-  struct PaintStart {
+  struct RecordedPaintStart {
     std::string path;
     std::int64_t atMs;
     std::vector<std::uint8_t> fileBytes;  // what the file held at the start
   };
-  std::vector<PaintStart> paintStarts() const;
+  std::vector<RecordedPaintStart> paintStarts() const;
   void refusePaintProgram(bool on) { refusePaint_ = on; }
+  // What later starts say of when their file may go (AfterWait unless told).
+  void releasePaintFiles(PaintRelease release) { paintRelease_ = release; }
+  // The paint programs started so far read their files (for AfterRead).
+  void paintProgramsRead();
 
   // Every GET answers `body`, cut to the caller's limit.
   void answerHttp(std::string body);
@@ -93,6 +98,10 @@ class SimPlatform : public Platform {
 
   // Scripting.
   void answerNext(MessageAnswer a) { answers_.push_back(a); }
+  // Runs `input` while the next message box is open, before it is answered.
+  void whileNextMessageOpen(std::function<void()> input) { whileOpen_.push_back(std::move(input)); }
+  // How often an open dialog was brought to the front.
+  int dialogRaises() const { return dialogRaises_; }
   const std::vector<ShownMessage>& messages() const { return messages_; }
   std::optional<int> exitCode() const { return exitCode_; }
   std::vector<Window*> shownWindows() const;
@@ -129,6 +138,9 @@ class SimPlatform : public Platform {
   std::vector<Window*> shown_;  // bottom to top
   std::deque<std::function<void()>> posted_;
   std::deque<MessageAnswer> answers_;
+  std::deque<std::function<void()>> whileOpen_;
+  int openMessages_ = 0;
+  int dialogRaises_ = 0;
   std::vector<ShownMessage> messages_;
   std::optional<int> exitCode_;
   Point pointer_{};
@@ -145,8 +157,11 @@ class SimPlatform : public Platform {
   bool refuseTimers_ = false;
 
   mutable std::mutex recordMutex_;
-  std::vector<PaintStart> paintStarts_;
+  class ReadWatch;
+  std::vector<RecordedPaintStart> paintStarts_;
   bool refusePaint_ = false;
+  PaintRelease paintRelease_ = PaintRelease::AfterWait;
+  int paintReads_ = 0;  // under clockMutex_, with clockChanged_
   std::string httpBody_;
   std::vector<std::string> httpRequests_;
 

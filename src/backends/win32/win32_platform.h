@@ -35,17 +35,19 @@ class Win32Platform : public Platform {
   ScreenSize screenSize() override;
   Raster grabScreen(Rect r) override;
   ColourValue pixelUnderPointer() override;
+  std::optional<ColourValue> readPixelUnderPointer() override;
   Point pointerPosition() override;
   void setPointerPosition(Point p) override;
   bool grabHotkey(int id, int modifiers, int key) override;
   void releaseHotkey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
+  bool raiseOpenDialog() override;
   void processPendingEvents() override;
   bool inputPending() override;
   std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
   SystemKind systemKind() const override { return SystemKind::Windows; }
-  StartResult startPaintProgram(const std::string& path) override;
+  PaintStart startPaintProgram(const std::string& path) override;
   std::string httpGet(const std::string& url, std::size_t maxBytes) override;
   int run() override;
   void exitProcess(int code) override;
