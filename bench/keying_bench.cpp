@@ -82,7 +82,7 @@ void BM_SpeckleRemoval(benchmark::State& state) {
   Canvas& output = w.canvas("画板3");
   output.setWidth(103);
   output.setHeight(103);
-  Canvas pattern(103, 103, Persistence::Persistent);
+  Canvas pattern(103, 103, CanvasStore::Persistent);
   for (int y = 0; y < 103; ++y)
     for (int x = 0; x < 103; ++x)
       if ((x * 13 + y * 7) % 11 == 0 || (x / 20 + y / 20) % 4 == 0)

@@ -122,8 +122,7 @@ void CaptureController::refreshOverlay(int x1, int y1, int x2, int y2) {
   if (x1 == x2 || y1 == y2) {
     // Corners on one line make no rectangle and the selection stays as it was; draw that
     // selection, not the flat line, so that the overlay never hides what a double-click
-    // would capture (a drag brought back to its press point used to leave an invisible
-    // one).
+    // would capture (a drag brought back to its press point would leave an invisible one).
     x1 = state_.selection.left;
     y1 = state_.selection.top;
     x2 = state_.selection.right;

@@ -20,7 +20,7 @@ std::size_t characterLength(std::string_view s, std::size_t i) {
 }  // namespace
 
 bool matchesPattern(std::string_view name, std::string_view pattern) {
-  // "*.*" has always meant every entry, names without a dot included.
+  // "*.*" means every entry, names without a dot included.
   if (pattern == "*.*") return true;
   std::size_t n = 0;
   std::size_t p = 0;

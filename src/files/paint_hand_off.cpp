@@ -11,6 +11,7 @@
 #include "files/utf8_path.h"
 #include "files/wait_pumping.h"
 #include "state/app_context.h"
+#include "state/messages.h"
 
 namespace qirvo {
 
@@ -63,7 +64,7 @@ void handOffToPaint(AppContext& app) {
   AppState& state = app.state();
   Platform& platform = app.platform();
   if (state.capturedPicture.empty()) {
-    platform.messageBox("请先截取你需要找的图片!", MessageButtons::Ok);
+    platform.messageBox(kCaptureFirstMessage, MessageButtons::Ok);
     return;
   }
   const std::string path = paintTempPath(utf8FromPath(state.runDirectory), platform.systemKind());

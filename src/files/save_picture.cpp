@@ -11,6 +11,7 @@
 #include "files/replace_file.h"
 #include "files/utf8_path.h"
 #include "state/app_context.h"
+#include "state/messages.h"
 
 namespace qirvo {
 
@@ -21,7 +22,7 @@ bool precondition(const AppState& state, SavedPicture which) {
 }
 
 const char* preconditionMessage(SavedPicture which) {
-  return which == SavedPicture::Captured ? "请先截取你需要找的图片!" : "你还没制作透明图片";
+  return which == SavedPicture::Captured ? kCaptureFirstMessage : "你还没制作透明图片";
 }
 
 const char* successText(SavedPicture which) {
@@ -85,7 +86,7 @@ void savePictureFile(AppContext& app, SavedPicture which) {
     }
     // The listing shows what the folder held a moment ago, under the system's spelling of
     // names; the target itself has the last word (a dangling link counts as a file, a
-    // folder is left to fail the write as before).
+    // folder is left to fail the write).
     if (!exists) {
       std::error_code ec;
       const auto found = std::filesystem::symlink_status(target, ec);

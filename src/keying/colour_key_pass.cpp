@@ -6,6 +6,7 @@
 #include "picture/key_rule.h"
 #include "picture/numeric_text.h"
 #include "state/app_context.h"
+#include "state/messages.h"
 
 namespace qirvo {
 
@@ -19,7 +20,7 @@ void startColourKeyPass(AppContext& app) {
   AppState& state = app.state();
   Window& w = app.mainWindow();
   if (state.capturedPicture.empty()) {
-    app.platform().messageBox("请先截取你需要找的图片!", MessageButtons::Ok);
+    app.platform().messageBox(kCaptureFirstMessage, MessageButtons::Ok);
     return;
   }
   state.transparentMade = true;
@@ -57,10 +58,10 @@ void runColourKeyPass(std::stop_token stop, AppContext& app) {
       const ColourValue p = reader.getPixel(x, y);
       ++count;
       progress.setText(progressCaption(count, total));
-      const bool matches = pixelMatches(p, key, numericValue(thresholdBox.text()));
+      const KeyMatch match = keyMatchOf(pixelMatches(p, key, numericValue(thresholdBox.text())));
       const KeyMode mode =
           removeBackground.checked() ? KeyMode::RemoveBackground : KeyMode::KeepMatching;
-      if (const auto colour = keyedColour(p, matches, mode, picker.colour()))
+      if (const auto colour = keyedColour(p, match, mode, picker.colour()))
         output.drawPoint(x, y, *colour);
     }
   }

@@ -25,7 +25,7 @@ void loadPromotion(AppContext& app, const std::string& url, std::stop_token stop
   // No limit on the rounds: a page that never finishes keeps the picture in view.
   while (!stop.stop_requested()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (view.statusText() == kPageFinished) {
+    if (view.statusText() == kPageFinishedStatus) {
       w.control("图片框_广告").setVisible(false);
       view.setVisible(true);
       return;

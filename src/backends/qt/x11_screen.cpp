@@ -80,7 +80,7 @@ bool X11Screen::attachShm(std::size_t bytes) {
   if (mem == reinterpret_cast<void*>(-1)) return false;
   // A fresh segment would otherwise take one page fault per 4 KiB, in the server as it
   // writes and here as we read: one call makes all its pages at once. Only a hint; older
-  // kernels refuse it and the pages come one by one as before.
+  // kernels refuse it and the pages then come one by one.
   madvise(mem, size, MADV_POPULATE_WRITE);
   shmData_ = static_cast<unsigned char*>(mem);
   shmSize_ = size;

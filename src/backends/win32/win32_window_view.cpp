@@ -4,7 +4,6 @@
 
 #include "backends/win32/win32_cursors.h"
 #include "backends/win32/win32_text.h"
-#include "promo/promotion_loader.h"
 
 namespace qirvo {
 
@@ -323,8 +322,8 @@ void Win32WindowView::sync() {
   hideCoveredCanvases();
   // The control tells of a finished page only when asked; the status text is the core's.
   for (Bound& b : bound_)
-    if (b.html && b.html->finished() && b.control->statusText() != kPageFinished)
-      b.control->setStatusText(kPageFinished);
+    if (b.html && b.html->finished() && b.control->statusText() != kPageFinishedStatus)
+      b.control->setStatusText(kPageFinishedStatus);
   for (Bound& b : bound_) {
     if (b.control->kind() != ControlKind::Canvas) continue;
     applyCanvasSize(b);
