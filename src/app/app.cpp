@@ -30,7 +30,8 @@ void App::start() {
   state_.pointerTable = std::make_unique<PointerTable>();
   state_.pixelReader = std::make_unique<PixelReader>();
   mainWindow_ = std::make_unique<Window>(mainWindowLayout());
-  capture_ = std::make_unique<CaptureController>(platform_, state_, *mainWindow_);
+  ui_.emplace(mainWindowControls(*mainWindow_));
+  capture_ = std::make_unique<CaptureController>(platform_, state_, ui_->source);
   magnifier_ = std::make_unique<Magnifier>(*this);
   wireMainWindow();
   openWindow(platform_, *mainWindow_);
@@ -38,33 +39,32 @@ void App::start() {
 
 void App::wireMainWindow() {
   Window& w = *mainWindow_;
+  const MainWindowControls& ui = *ui_;
   w.onCreated = [this] { onMainWindowCreated(); };
   w.onDestroyed = [this] { onMainWindowDestroyed(); };
-  w.control("按钮1").on.clicked = [this] { onCaptureButton(); };
-  w.control("按钮_放大镜").on.clicked = [this] { magnifier_->onButton(); };
-  w.control("标签3").on.notified = [this](int id, int) { dispatchHotkey(*this, id); };
+  ui.captureButton.on.clicked = [this] { onCaptureButton(); };
+  ui.magnifierButton.on.clicked = [this] { magnifier_->onButton(); };
+  ui.hotkeyTarget.on.notified = [this](int id, int) { dispatchHotkey(*this, id); };
 
   // Keying, speckle removal, the processing area and saving.
-  w.control("画板2").on.leftPress = [this](int, int) { startColourKeyPass(*this); };
-  w.control("组合框_去杂色").on.itemChosen = [this](int) { startSpeckleRemoval(*this); };
-  w.control("按钮_转到处理区").on.clicked = [this] { goToProcessingArea(*this); };
-  w.control("画板3").on.leftPress = [this](int x, int y) { touchUpPixel(*this, x, y); };
-  w.control("颜色选择器_背景").on.colourChosen = [this] { applyBackgroundColour(*this); };
-  w.control("按钮_保存图片").on.clicked = [this] {
-    savePictureFile(*this, SavedPicture::Captured);
-  };
-  w.control("按钮_保存图片1").on.clicked = [this] {
+  ui.source.control.on.leftPress = [this](int, int) { startColourKeyPass(*this); };
+  ui.speckleMode.on.itemChosen = [this](int) { startSpeckleRemoval(*this); };
+  ui.toProcessingButton.on.clicked = [this] { goToProcessingArea(*this); };
+  ui.output.control.on.leftPress = [this](int x, int y) { touchUpPixel(*this, x, y); };
+  ui.background.on.colourChosen = [this] { applyBackgroundColour(*this); };
+  ui.saveCapturedButton.on.clicked = [this] { savePictureFile(*this, SavedPicture::Captured); };
+  ui.saveTransparentButton.on.clicked = [this] {
     savePictureFile(*this, SavedPicture::Transparent);
   };
-  w.control("按钮_图片编辑").on.clicked = [this] { handOffToPaint(*this); };
+  ui.paintButton.on.clicked = [this] { handOffToPaint(*this); };
 }
 
 void App::onMainWindowCreated() {
-  Window& w = *mainWindow_;
+  const MainWindowControls& ui = *ui_;
   // Refused (another program holds Ctrl+1): 0, and the button alone starts captures.
-  state_.captureHotkeyId = hotkeys_.registerHotkey(w.control("标签3"), kModCtrl, kKeyDigit1);
-  w.control("组合框_相识度").setCurrentIndex(0);
-  Control& promo = w.control("图片框_广告");
+  state_.captureHotkeyId = hotkeys_.registerHotkey(ui.hotkeyTarget, kModCtrl, kKeyDigit1);
+  ui.threshold.setCurrentIndex(0);
+  Control& promo = ui.promotionPicture;
   promo.setGeometry(6, 130, 390, 95);
   promo.setPicture(builtInPromotionPicture());
   startPromotionLoader();
@@ -78,11 +78,7 @@ void App::startPromotionLoader() {
 void App::onCaptureButton() {
   // The close takes effect after this handler, so the magnifier may show for a moment
   // over the capture window; its own next tick sees the request too.
-  if (magnifier_->isOpen()) {
-    state_.magnifierCloseRequested = true;
-    mainWindow_->control("按钮_放大镜").setText("打开放大镜");
-    magnifier_->requestClose();
-  }
+  if (magnifier_->isOpen()) magnifier_->close();
   capture_->beginCapture();
 }
 

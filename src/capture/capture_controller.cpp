@@ -19,17 +19,18 @@ constexpr int kCaptureMargin = 100;
 
 }  // namespace
 
-CaptureController::CaptureController(Platform& platform, AppState& state, Window& mainWindow)
+CaptureController::CaptureController(Platform& platform, AppState& state, CanvasControl source)
     : platform_(platform),
       state_(state),
-      mainWindow_(mainWindow),
-      window_(std::make_unique<Window>(captureWindowLayout())) {
+      source_(source),
+      window_(std::make_unique<Window>(captureWindowLayout())),
+      ui_(captureWindowControls(*window_)) {
   window_->onCreated = [this] {
     resetCaptureState();
     setUpCapture();
   };
   window_->onDestroyed = [this] { releaseScreenPictures(); };
-  ControlHandlers& on = overlayControl().on;
+  ControlHandlers& on = ui_.overlay.control.on;
   on.leftPress = [this](int x, int y) { onLeftPress(x, y); };
   on.mouseMove = [this](int x, int y) { onMouseMove(x, y); };
   on.leftRelease = [this](int x, int y) { onLeftRelease(x, y); };
@@ -37,18 +38,6 @@ CaptureController::CaptureController(Platform& platform, AppState& state, Window
   on.keyDown = [this](int key, int modifiers) { onKeyDown(key, modifiers); };
   on.wheel = [this](int notches) { onWheel(notches); };
   on.rightPress = [this](int, int) { onRightPress(); };
-}
-
-Control& CaptureController::overlayControl() const {
-  return window_->control("画板1");
-}
-
-Canvas& CaptureController::overlay() const {
-  return window_->canvas("画板1");
-}
-
-const Canvas& CaptureController::clean() const {
-  return window_->canvas("画板2");
 }
 
 const PointerShape& CaptureController::pointerInSlot(int slot) const {
@@ -66,7 +55,7 @@ void CaptureController::resetCaptureState() {
   state_.dragMode = DragMode::New;
   state_.selection = {0, 0, 0, 0};
   // The table is filled only by set-up, so the first capture of a run leaves the default.
-  window_->control("画板2").setPointer(pointerInSlot(0));
+  ui_.clean.control.setPointer(pointerInSlot(0));
 }
 
 void CaptureController::setUpCapture() {
@@ -77,15 +66,15 @@ void CaptureController::setUpCapture() {
   Raster snapshot = platform_.grabScreen({0, 0, screen.width, screen.height});
 
   window_->setClientArea(0, 0, screen.width, screen.height);
-  Control& cleanControl = window_->control("画板2");
-  Control& overlayCtl = overlayControl();
+  Control& cleanControl = ui_.clean.control;
+  Control& overlayCtl = ui_.overlay.control;
   // The canvases take the grabbed pixels directly: the same pixels as decoding the
   // snapshot's bytes (and their dimmed copy) would give, without three more full-screen
   // passes. The overlay takes its picture before its size, so that it never makes a plain
   // image of the whole screen only to replace it.
   Raster dimmed = dimRaster(snapshot);
-  cleanControl.canvas()->setBackgroundPicture(std::move(snapshot));
-  overlayCtl.canvas()->setBackgroundPicture(std::move(dimmed));
+  ui_.clean.canvas.setBackgroundPicture(std::move(snapshot));
+  ui_.overlay.canvas.setBackgroundPicture(std::move(dimmed));
   overlayCtl.setGeometry(0, 0, screen.width, screen.height);
   cleanControl.setGeometry(0, 0, screen.width, screen.height);
   // A finished capture hid the overlay of this reused window.
@@ -101,22 +90,21 @@ void CaptureController::releaseScreenPictures() {
   // The window and its canvases are gone for the user: what only they needed, the
   // full-screen pictures, goes back too, so an idle program stays small after any number
   // of captures. The next set-up makes everything anew.
-  for (const char* name : {"画板1", "画板2"}) {
-    Canvas& canvas = window_->canvas(name);
-    canvas.setSize(0, 0);
-    canvas.setBackgroundPicture(Raster{});
+  for (Canvas* canvas : {&ui_.overlay.canvas, &ui_.clean.canvas}) {
+    canvas->setSize(0, 0);
+    canvas->setBackgroundPicture(Raster{});
   }
 }
 
 PictureBytes CaptureController::screenSnapshot() const {
   if (!window_->isOpen()) return {};
-  return clean().getPicture();
+  return ui_.clean.canvas.getPicture();
 }
 
 void CaptureController::refreshOverlay(int x1, int y1, int x2, int y2) {
   // clear() restores only what the last refresh drew, so a move costs the size of the
   // old and the new selection, not of the screen.
-  Canvas& o = overlay();
+  Canvas& o = ui_.overlay.canvas;
   o.clear();
   normaliseSelection(state_.selection, x1, y1, x2, y2);
   if (x1 == x2 || y1 == y2) {
@@ -129,14 +117,14 @@ void CaptureController::refreshOverlay(int x1, int y1, int x2, int y2) {
     y2 = state_.selection.bottom;
   }
   drawSelection(o, x1, y1, x2, y2, state_.borderColour, state_.handleColour);
-  copyCleanInterior(clean(), o, state_.selection);
+  copyCleanInterior(ui_.clean.canvas, o, state_.selection);
   platform_.processPendingEvents();
 }
 
 void CaptureController::enterRegion(HitRegion region) {
   if (region == state_.hitRegion) return;
   state_.hitRegion = region;
-  overlayControl().setPointer(pointerInSlot(pointerSlotOf(region)));
+  ui_.overlay.control.setPointer(pointerInSlot(pointerSlotOf(region)));
 }
 
 void CaptureController::hitTestSelection(int x, int y) {
@@ -224,7 +212,7 @@ void CaptureController::finishCapture(int x, int y) {
   const SelectionRect s = state_.selection;
   if (x < s.left || x > s.right || y < s.top || y > s.bottom) return;
 
-  overlayControl().setVisible(false);
+  ui_.overlay.control.setVisible(false);
   platform_.processPendingEvents();
 
   PictureBytes picture =
@@ -234,10 +222,9 @@ void CaptureController::finishCapture(int x, int y) {
   state_.capturedPicture = picture;
 
   // Sized to the selection, the source canvas shows just that part of the larger picture.
-  Control& source = mainWindow_.control("画板2");
-  const Rect at = source.geometry();
-  source.setGeometry(at.left, at.top, state_.capturedWidth, state_.capturedHeight);
-  source.canvas()->setBackgroundPicture(picture);
+  const Rect at = source_.control.geometry();
+  source_.control.setGeometry(at.left, at.top, state_.capturedWidth, state_.capturedHeight);
+  source_.canvas.setBackgroundPicture(picture);
 
   requestClose(platform_, *window_);
 }
@@ -245,11 +232,11 @@ void CaptureController::finishCapture(int x, int y) {
 PictureBytes CaptureController::grabRegion(int left, int top, int right, int bottom) {
   const Rect area = grabArea(left, top, right, bottom, platform_.screenSize());
   if (area.isEmpty()) return {};
-  // Read from 画板2, the frozen snapshot: it is exactly what the screen shows while it
+  // Read from the clean canvas, the frozen snapshot: it is exactly what the screen shows while it
   // covers the screen, and reading it cannot race the display server's repaint after the
   // overlay hid.
   PictureBytes picture;
-  clean().withShown([&](const Raster& screen) { picture = pictureOf(screen, area); });
+  ui_.clean.canvas.withShown([&](const Raster& screen) { picture = pictureOf(screen, area); });
   platform_.processPendingEvents();
   return picture;
 }

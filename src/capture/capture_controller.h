@@ -2,22 +2,24 @@
 #include <memory>
 
 #include "picture/raster.h"
+#include "resources/capture_window_layout.h"
 #include "state/app_state.h"
 #include "toolkit/platform.h"
 #include "toolkit/window.h"
 
 namespace qirvo {
 
-// The region-capture editor. CaptureWindow covers the screen with the clean snapshot
-// (画板2) under a dimmed copy (画板1); the handlers of 画板1 edit the selection held in
-// AppState, and a double-click inside it makes the captured picture and shows it in
-// MainWindow's 画板2.
+// The region-capture editor. CaptureWindow covers the screen with the clean snapshot under
+// a dimmed copy, the overlay; the overlay's handlers edit the selection held in AppState,
+// and a double-click inside it makes the captured picture and shows it in MainWindow's
+// source canvas.
 //
 // The window model is made once and reused for every capture; set-up puts back everything
 // a previous capture changed on it.
 class CaptureController {
  public:
-  CaptureController(Platform& platform, AppState& state, Window& mainWindow);
+  // `source` is MainWindow's canvas that shows each finished capture.
+  CaptureController(Platform& platform, AppState& state, CanvasControl source);
   CaptureController(const CaptureController&) = delete;
   CaptureController& operator=(const CaptureController&) = delete;
 
@@ -25,8 +27,8 @@ class CaptureController {
   // and selection; a close still pending is completed first.
   void beginCapture();
   Window& captureWindow() { return *window_; }
-  // The full-screen snapshot of the open capture, as PictureBytes. 画板2 holds exactly
-  // these pixels, so the bytes are made only when asked for, never on the way to the
+  // The full-screen snapshot of the open capture, as PictureBytes. The clean canvas holds
+  // exactly these pixels, so the bytes are made only when asked for, never on the way to the
   // overlay; empty while the window is closed.
   PictureBytes screenSnapshot() const;
 
@@ -45,7 +47,7 @@ class CaptureController {
   // cut at the screen's edges; empty when nothing is left.
   PictureBytes grabRegion(int left, int top, int right, int bottom);
 
-  // Handlers of 画板1.
+  // Handlers of the overlay.
   void onLeftPress(int x, int y);
   void onMouseMove(int x, int y);
   void onLeftRelease(int x, int y);
@@ -54,9 +56,6 @@ class CaptureController {
   void onRightPress();
 
  private:
-  Control& overlayControl() const;
-  Canvas& overlay() const;
-  const Canvas& clean() const;
   void enterRegion(HitRegion region);
   // Brings hitRegion and the pointer shape in step with a selection that moved under the
   // pointer.
@@ -66,8 +65,9 @@ class CaptureController {
 
   Platform& platform_;
   AppState& state_;
-  Window& mainWindow_;
+  CanvasControl source_;
   std::unique_ptr<Window> window_;
+  const CaptureWindowControls ui_;
 };
 
 }  // namespace qirvo

@@ -51,14 +51,14 @@ std::filesystem::path targetPath(const std::filesystem::path& runDirectory,
 void savePictureFile(AppContext& app, SavedPicture which) {
   AppState& state = app.state();
   Platform& platform = app.platform();
-  Window& w = app.mainWindow();
+  const MainWindowControls& ui = app.mainControls();
   if (!precondition(state, which)) {
     platform.messageBox(preconditionMessage(which), MessageButtons::Ok);
     return;
   }
   // Read once: the listing below dispatches input, and a name typed meanwhile must not
   // turn "no such file" into a silent overwrite of another one.
-  const std::string name = w.control("编辑框_图片名称").text();
+  const std::string name = ui.pictureName.text();
   if (name.empty()) {
     platform.messageBox("请输入图片名", MessageButtons::Ok);
     return;
@@ -97,7 +97,7 @@ void savePictureFile(AppContext& app, SavedPicture which) {
     ExistingTarget mode = exists ? ExistingTarget::Replace : ExistingTarget::Keep;
     for (;;) {
       const PictureBytes bytes =
-          which == SavedPicture::Captured ? state.capturedPicture : w.canvas("画板3").getPicture();
+          which == SavedPicture::Captured ? state.capturedPicture : ui.output.canvas.getPicture();
       const WriteOutcome outcome = replaceFile(target, bytes, mode);
       if (outcome != WriteOutcome::TargetExists) {
         written = outcome == WriteOutcome::Written;

@@ -18,7 +18,7 @@ std::string progressCaption(int count, int total) {
 
 void startColourKeyPass(AppContext& app) {
   AppState& state = app.state();
-  Window& w = app.mainWindow();
+  const MainWindowControls& ui = app.mainControls();
   if (state.capturedPicture.empty()) {
     app.platform().messageBox(kCaptureFirstMessage, MessageButtons::Ok);
     return;
@@ -28,19 +28,19 @@ void startColourKeyPass(AppContext& app) {
   // leave its pixels on the fresh canvas, among the new pass's.
   stopWorker(state.keyingThread);
   stopWorker(state.despeckleThread);
-  if (!w.control("选择框_多色").checked()) w.canvas("画板3").clear();
+  if (!ui.multiColour.checked()) ui.output.canvas.clear();
   startWorker([&app](std::stop_token stop) { runColourKeyPass(stop, app); }, &state.keyingThread);
 }
 
 void runColourKeyPass(std::stop_token stop, AppContext& app) {
   const AppState& state = app.state();
-  Window& w = app.mainWindow();
-  const Canvas& source = w.canvas("画板2");
-  Canvas& output = w.canvas("画板3");
-  const Control& thresholdBox = w.control("组合框_相识度");
-  const Control& removeBackground = w.control("选择框_去背景");
-  const Control& picker = w.control("颜色选择器_背景");
-  Control& progress = w.control("标签_制作透明图片进度");
+  const MainWindowControls& ui = app.mainControls();
+  const Canvas& source = ui.source.canvas;
+  Canvas& output = ui.output.canvas;
+  const Control& thresholdBox = ui.threshold;
+  const Control& removeBackground = ui.removeBackground;
+  const Control& picker = ui.background;
+  Control& progress = ui.progress;
   if (stop.stop_requested()) return;
 
   output.setWidth(keyedOutputSide(state.capturedWidth));

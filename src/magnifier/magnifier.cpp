@@ -1,7 +1,6 @@
 #include "magnifier/magnifier.h"
 
 #include "magnifier/magnifier_rules.h"
-#include "resources/magnifier_window_layout.h"
 #include "toolkit/keys.h"
 
 namespace qirvo {
@@ -15,47 +14,48 @@ constexpr int kNudgeKeys[4] = {kKeyLeft, kKeyRight, kKeyUp, kKeyDown};
 
 }  // namespace
 
-Magnifier::Magnifier(AppContext& app)
-    : app_(app), window_(std::make_unique<Window>(magnifierWindowLayout())) {}
+Magnifier::Magnifier(AppContext& app) : app_(app), opening_(std::make_unique<Opening>()) {}
 
 void Magnifier::onButton() {
-  AppState& state = app_.state();
-  Control& button = app_.mainWindow().control("按钮_放大镜");
   if (isOpen()) {
-    requestClose();
-    state.magnifierCloseRequested = true;
-    button.setText(kOpenCaption);
+    close();
     return;
   }
-  state.magnifierCloseRequested = false;
-  button.setText(kCloseCaption);
+  app_.state().magnifierCloseRequested = false;
+  app_.mainControls().magnifierButton.setText(kCloseCaption);
   open();
+}
+
+void Magnifier::close() {
+  requestClose();
+  app_.state().magnifierCloseRequested = true;
+  app_.mainControls().magnifierButton.setText(kOpenCaption);
 }
 
 void Magnifier::open() {
   Platform& platform = app_.platform();
   // A close still queued is carried out first, so the arrows of that opening are given
   // back before the new ones are taken.
-  if (window_->state() == WindowState::Closing) platform.completeClose(*window_);
-  if (window_->state() == WindowState::Closed) {
-    previous_ = std::move(window_);
-    window_ = std::make_unique<Window>(magnifierWindowLayout());
+  if (window().state() == WindowState::Closing) platform.completeClose(window());
+  if (window().state() == WindowState::Closed) {
+    previous_ = std::move(opening_);
+    opening_ = std::make_unique<Opening>();
   }
-  Window& w = *window_;
+  Window& w = window();
   w.onCreated = [this] { onCreated(); };
   w.onDestroyed = [this] { onDestroyed(); };
-  w.control("时钟1").on.tick = [this] { onTick(); };
+  opening_->ui.clock.on.tick = [this] { onTick(); };
   openWindow(platform, w);
 }
 
 void Magnifier::requestClose() {
-  qirvo::requestClose(app_.platform(), *window_);
+  qirvo::requestClose(app_.platform(), window());
 }
 
 void Magnifier::onCreated() {
-  window_->setTop(0);
-  window_->setLeft(0);
-  Control& target = app_.mainWindow().control("标签3");
+  window().setTop(0);
+  window().setLeft(0);
+  Control& target = app_.mainControls().hotkeyTarget;
   auto& ids = app_.state().nudgeHotkeyIds;
   for (std::size_t i = 0; i < ids.size(); ++i)
     ids[i] = app_.hotkeys().registerHotkey(target, kModNone, kNudgeKeys[i]);
@@ -66,10 +66,11 @@ void Magnifier::onDestroyed() {
 }
 
 void Magnifier::onTick() {
-  Window& w = *window_;
+  Window& w = window();
+  const MagnifierWindowControls& ui = opening_->ui;
   Platform& platform = app_.platform();
   if (app_.state().magnifierCloseRequested) {
-    w.control("时钟1").setPeriod(0);
+    ui.clock.setPeriod(0);
     requestClose();  // the tick still draws once more, as the window is on the screen
   }
 
@@ -81,7 +82,7 @@ void Magnifier::onTick() {
     w.setLeft(to->x);
   }
 
-  Canvas& zoom = w.canvas("画板_放大");
+  Canvas& zoom = ui.zoom.canvas;
   const Point p = platform.pointerPosition();
   const int half = kZoomSide / 2;
   const Raster around = platform.grabScreen({p.x - half, p.y - half, p.x + half, p.y + half});
@@ -90,8 +91,8 @@ void Magnifier::onTick() {
 
   // A pixel that cannot be read shows as white.
   const ColourValue colour = platform.readPixelUnderPointer().value_or(kWhite);
-  w.control("透明标签_当前颜色").setText(colourReadout(colour));
-  w.control("图片框_放大色彩").setBackgroundColour(colour);
+  ui.colourText.setText(colourReadout(colour));
+  ui.swatch.setBackgroundColour(colour);
 }
 
 }  // namespace qirvo

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "resources/magnifier_window_layout.h"
 #include "state/app_context.h"
 #include "toolkit/window.h"
 
@@ -19,11 +20,14 @@ class Magnifier {
   Magnifier(const Magnifier&) = delete;
   Magnifier& operator=(const Magnifier&) = delete;
 
-  Window& window() { return *window_; }
-  bool isOpen() const { return window_->isOpen(); }
+  Window& window() { return opening_->window; }
+  bool isOpen() const { return opening_->window.isOpen(); }
 
-  // 按钮_放大镜: opens the window, or asks an open one to close.
+  // The magnifier button: opens the window, or asks an open one to close.
   void onButton();
+  // Asks an open window to close, as the button does: the close takes effect after the
+  // running handler returns, and its own next tick stops too.
+  void close();
   // Queues the window's close; it takes effect after the running handler returns.
   void requestClose();
 
@@ -33,11 +37,16 @@ class Magnifier {
   void onTick();
 
  private:
+  // One opening's window and its controls.
+  struct Opening {
+    Window window{magnifierWindowLayout()};
+    const MagnifierWindowControls ui = magnifierWindowControls(window);
+  };
   void open();
 
   AppContext& app_;
-  std::unique_ptr<Window> window_;
-  std::unique_ptr<Window> previous_;
+  std::unique_ptr<Opening> opening_;
+  std::unique_ptr<Opening> previous_;
 };
 
 }  // namespace qirvo

@@ -3,7 +3,7 @@
 
 namespace qirvo {
 
-// 标签3's notification handler: what a delivered hotkey does. The five tests are made in
+// The hotkey label's notification handler: what a delivered hotkey does. The five tests are made in
 // turn and none excludes the next: left, right, up, down each nudge the pointer by one
 // pixel from where it is at that moment; the capture hotkey runs the capture button.
 void dispatchHotkey(AppContext& app, int id);

@@ -41,6 +41,15 @@ Control& Window::control(std::string_view name) const {
   std::abort();
 }
 
+CanvasControl Window::canvasControl(std::string_view name) const {
+  Control& c = control(name);
+  if (!c.canvas()) {
+    std::fprintf(stderr, "control %.*s is no canvas\n", static_cast<int>(name.size()), name.data());
+    std::abort();
+  }
+  return {c, *c.canvas()};
+}
+
 Point Window::clientOrigin(const Control& c) const {
   Rect g = c.geometry();
   Point p{g.left, g.top};

@@ -28,12 +28,14 @@ class Context : public AppContext {
   AppState& state() override { return state_; }
   Platform& platform() override { return platform_; }
   Window& mainWindow() override { return window_; }
+  const MainWindowControls& mainControls() override { return ui_; }
   HotkeyService& hotkeys() override { return hotkeys_; }
   void pressCaptureButton() override { platform_.log.push_back("capture"); }
 
   RecordingPlatform platform_;
   AppState state_;
   Window window_{mainWindowLayout()};
+  MainWindowControls ui_ = mainWindowControls(window_);
   HotkeyService hotkeys_{platform_};
 };
 
