@@ -29,12 +29,12 @@ class Capture : public ScenarioTest {
   Canvas& overlay() { return captureWindow().canvas("画板1"); }
   AppState& st() { return app.state(); }
 
-  void open() { control("按钮1").on.clicked(); }
-  void press(int x, int y) { overlayControl().on.leftPress(x, y); }
-  void move(int x, int y) { overlayControl().on.mouseMove(x, y); }
-  void release(int x, int y) { overlayControl().on.leftRelease(x, y); }
-  void key(int k, int mods = kModNone) { overlayControl().on.keyDown(k, mods); }
-  void wheel(int notches) { overlayControl().on.wheel(notches); }
+  void open() { clickButton(control("按钮1")); }
+  void press(int x, int y) { pressLeft(overlayControl(), {x, y}); }
+  void move(int x, int y) { movePointer(overlayControl(), {x, y}); }
+  void release(int x, int y) { releaseLeft(overlayControl(), {x, y}); }
+  void key(int k, int mods = kModNone) { pressKey(overlayControl(), k, mods); }
+  void wheel(int notches) { turnWheel(overlayControl(), notches); }
   void drag(Point from, Point to) {
     press(from.x, from.y);
     move(to.x, to.y);
@@ -48,7 +48,7 @@ class Capture : public ScenarioTest {
   void doubleClick(int x, int y) {
     press(x, y);
     release(x, y);
-    overlayControl().on.doubleClick(x, y);
+    doubleClickLeft(overlayControl(), {x, y});
     release(x, y);
   }
   // Paints the desktop over so that a read of the live screen would show.
@@ -177,7 +177,7 @@ TEST_F(Capture, RightPressClosesAndKeepsThePreviousCapture) {
   open();
   drag({200, 200}, {400, 300});
   move(250, 250);
-  overlayControl().on.rightPress(250, 250);
+  pressRight(overlayControl(), {250, 250});
   sim.processPendingEvents();
   EXPECT_EQ(captureWindow().state(), WindowState::Closed);
   EXPECT_EQ(st().capturedPicture, captured);
@@ -222,7 +222,7 @@ TEST_F(Capture, EveryOpeningStartsFreshAndAPendingCloseCompletesFirst) {
 
   // Right press, then the button before the close was carried out.
   drag({100, 100}, {200, 200});
-  overlayControl().on.rightPress(0, 0);
+  pressRight(overlayControl(), {0, 0});
   sim.desktop().fill(makeColour(30, 60, 90));
   open();
   EXPECT_TRUE(captureWindow().isOpen());
@@ -374,7 +374,7 @@ TEST_F(Capture, KeysActBeforeAnySelectionTheWheelAndDoubleClickDoNot) {
   EXPECT_EQ(overlay().pixel(0, 0), kSelectionColour);
   EXPECT_EQ(overlay().pixel(2, 1), kSelectionColour);
   EXPECT_NE(overlay().pixel(3, 0), kSelectionColour);
-  overlayControl().on.doubleClick(1, 0);  // no selection yet
+  doubleClickLeft(overlayControl(), {1, 0});  // no selection yet
   EXPECT_TRUE(captureWindow().isOpen());
 }
 
@@ -382,10 +382,10 @@ TEST_F(Capture, FinishingAtTheEdgesOfTheSelectionAndOfTheScreen) {
   const Raster before = sim.composeScreen();
   open();
   drag({900, 700}, {1000, 760});
-  overlayControl().on.doubleClick(1001, 760);  // one beyond: nothing
+  doubleClickLeft(overlayControl(), {1001, 760});  // one beyond: nothing
   EXPECT_TRUE(captureWindow().isOpen());
   EXPECT_TRUE(st().capturedPicture.empty());
-  overlayControl().on.doubleClick(1000, 760);  // the corner itself counts
+  doubleClickLeft(overlayControl(), {1000, 760});  // the corner itself counts
   const auto picture = decodePicture(st().capturedPicture);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width(), 124);
@@ -400,7 +400,7 @@ TEST_F(Capture, FinishingAtTheEdgesOfTheSelectionAndOfTheScreen) {
   press(0, 0);
   release(0, 0);
   EXPECT_TRUE(st().selectionExists);
-  overlayControl().on.doubleClick(0, 0);
+  doubleClickLeft(overlayControl(), {0, 0});
   EXPECT_EQ(st().capturedWidth, 0);
   EXPECT_EQ(st().capturedHeight, 0);
   const auto corner = decodePicture(st().capturedPicture);

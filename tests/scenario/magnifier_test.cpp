@@ -24,7 +24,7 @@ class MagnifierScenario : public ScenarioTest {
     return {r.left, r.top};
   }
   void clickMagnifierButton() {
-    control("按钮_放大镜").on.clicked();
+    clickButton(control("按钮_放大镜"));
     sim.processPendingEvents();
   }
   void tickAt(Point pointer) {
@@ -108,7 +108,7 @@ TEST_F(MagnifierScenario, OpenTickNudgeAndCloseWithTheButton) {
 
 TEST_F(MagnifierScenario, CaptureButtonClosesItAndTheNextOpeningStaysOpen) {
   clickMagnifierButton();
-  control("按钮1").on.clicked();
+  clickButton(control("按钮1"));
   EXPECT_TRUE(app.state().magnifierCloseRequested);
   EXPECT_EQ(control("按钮_放大镜").text(), "打开放大镜");
   EXPECT_TRUE(app.capture().captureWindow().isOpen());
@@ -148,9 +148,9 @@ TEST_F(MagnifierScenario, CtrlOneFromAnyApplicationCapturesAndClosesTheMagnifier
 
 TEST_F(MagnifierScenario, FastClicksNeverLeaveArrowsHeldOrIdsMixedUp) {
   // Open, close and open again before the queued close is carried out.
-  control("按钮_放大镜").on.clicked();
-  control("按钮_放大镜").on.clicked();
-  control("按钮_放大镜").on.clicked();
+  clickButton(control("按钮_放大镜"));
+  clickButton(control("按钮_放大镜"));
+  clickButton(control("按钮_放大镜"));
   EXPECT_TRUE(app.magnifier().isOpen());
   EXPECT_EQ(app.state().nudgeHotkeyIds, (std::array<int, 4>{33006, 33007, 33008, 33009}));
   sim.processPendingEvents();
@@ -190,7 +190,7 @@ TEST(MagnifierShutDown, RefusedCtrlOneStillComesBackToACountOfZero) {
   EXPECT_EQ(app.state().captureHotkeyId, 0);
   EXPECT_FALSE(sim.pressKey(kKeyDigit1, kModCtrl));
   // The program works without it: the button still captures.
-  app.mainWindow().control("按钮1").on.clicked();
+  clickButton(app.mainWindow().control("按钮1"));
   EXPECT_TRUE(app.capture().captureWindow().isOpen());
   EXPECT_TRUE(sim.messages().empty());
   EXPECT_EQ(app.hotkeys().registeredCount(), 1);
@@ -205,7 +205,7 @@ TEST(MagnifierShutDown, ClosingMainWindowWithTheMagnifierOpenEndsTheProgram) {
   SimPlatform sim;
   App app(sim, ::testing::TempDir());
   app.start();
-  app.mainWindow().control("按钮_放大镜").on.clicked();
+  clickButton(app.mainWindow().control("按钮_放大镜"));
   requestClose(sim, app.mainWindow());
   sim.processPendingEvents();
   EXPECT_EQ(sim.exitCode(), 0);

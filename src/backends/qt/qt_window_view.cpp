@@ -17,6 +17,7 @@
 #include "backends/qt/colour_picker_button.h"
 #include "backends/qt/html_view_host.h"
 #include "backends/qt/timing.h"
+#include "toolkit/input.h"
 
 namespace qirvo {
 
@@ -108,7 +109,7 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
       b->setFocusPolicy(Qt::TabFocus);
       connect(b, &QPushButton::clicked, this, [ctl, done] {
         InputTiming::instance().markClick();
-        if (ctl->on.clicked) ctl->on.clicked();
+        clickButton(*ctl);
         done();
       });
       return b;
@@ -139,10 +140,8 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
       holder->hide();
       auto* timer = new QTimer(holder);
       connect(timer, &QTimer::timeout, this, [this, ctl, done] {
-        // A close may be carried out before the native view is gone: no late ticks.
-        if (model_.state() == WindowState::Closed || !ctl->on.tick) return;
         const auto started = std::chrono::steady_clock::now();
-        ctl->on.tick();
+        if (!tickTimer(model_, *ctl)) return;
         done();
         InputTiming::instance().reportSince("magnifier tick", started);
       });
@@ -151,7 +150,7 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
     case ControlKind::EditBox: {
       auto* e = new QLineEdit(parent);
       connect(e, &QLineEdit::textEdited, this,
-              [ctl](const QString& t) { ctl->setText(utf8Of(t)); });
+              [ctl](const QString& t) { editText(*ctl, utf8Of(t)); });
       return e;
     }
     case ControlKind::ComboList:
@@ -165,26 +164,24 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
         // longer text would be the threshold: what was typed must stay what is used.
         box->setCompleter(nullptr);
         connect(box, &QComboBox::editTextChanged, this,
-                [ctl](const QString& t) { ctl->setText(utf8Of(t)); });
+                [ctl](const QString& t) { editText(*ctl, utf8Of(t)); });
       }
       // Fires for every choice from the list, also of the item already selected.
       connect(box, &QComboBox::activated, this, [ctl, done](int index) {
-        ctl->setCurrentIndex(index);
-        if (ctl->on.itemChosen) ctl->on.itemChosen(index);
+        chooseItem(*ctl, index);
         done();
       });
       return box;
     }
     case ControlKind::CheckBox: {
       auto* box = new QCheckBox(parent);
-      connect(box, &QCheckBox::toggled, this, [ctl](bool on) { ctl->setChecked(on); });
+      connect(box, &QCheckBox::toggled, this, [ctl](bool on) { setChecked(*ctl, on); });
       return box;
     }
     case ControlKind::ColourPicker:
       return new ColourPickerButton(
           [ctl, done](ColourValue colour) {
-            ctl->setColour(colour);
-            if (ctl->on.colourChosen) ctl->on.colourChosen();
+            chooseColour(*ctl, colour);
             done();
           },
           parent);
@@ -343,7 +340,7 @@ Canvas* QtWindowView::coveringCanvas() {
 
 CanvasWidget* QtWindowView::keyTarget() const {
   for (auto it = bound_.rbegin(); it != bound_.rend(); ++it)
-    if (it->control->kind() == ControlKind::Canvas && it->control->on.keyDown &&
+    if (it->control->kind() == ControlKind::Canvas && takesKeys(*it->control) &&
         it->control->visible())
       return qobject_cast<CanvasWidget*>(it->widget);
   return nullptr;

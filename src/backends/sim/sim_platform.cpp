@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "files/utf8_path.h"
+#include "toolkit/input.h"
 
 namespace qirvo {
 
@@ -149,9 +150,7 @@ bool SimPlatform::pressKey(int key, int modifiers) {
 void SimPlatform::fireTimers() {
   for (Window* w : shownWindows())
     for (const auto& c : w->controls())
-      if (c->kind() == ControlKind::Timer && c->period() > 0 && c->on.tick &&
-          w->state() != WindowState::Closed)
-        c->on.tick();
+      if (c->kind() == ControlKind::Timer && c->period() > 0) tickTimer(*w, *c);
 }
 
 Point SimPlatform::pointerPosition() {

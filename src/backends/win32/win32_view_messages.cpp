@@ -12,6 +12,7 @@
 
 #include "backends/win32/win32_text.h"
 #include "backends/win32/win32_window_view.h"
+#include "toolkit/input.h"
 #include "toolkit/keys.h"
 
 namespace qirvo {
@@ -113,10 +114,7 @@ LRESULT Win32WindowView::onFrameMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER:
       if (Bound* b = boundOfId(static_cast<int>(wp));
           b && b->control->kind() == ControlKind::Timer) {
-        // A close may be carried out before the native view is gone: no late ticks.
-        if (model_.state() == WindowState::Closed || !b->control->on.tick) return 0;
-        b->control->on.tick();
-        input();
+        if (tickTimer(model_, *b->control)) input();
       }
       return 0;
     case WM_MOUSEACTIVATE:
@@ -179,23 +177,23 @@ void Win32WindowView::onCommand(Bound& b, int code) {
   switch (c.kind()) {
     case ControlKind::Button:
       if (code == BN_CLICKED) {
-        if (c.on.clicked) c.on.clicked();
+        clickButton(c);
         input();
       }
       break;
     case ControlKind::EditBox:
-      if (code == EN_CHANGE) c.setText(windowTextOf(b.hwnd));
+      if (code == EN_CHANGE) editText(c, windowTextOf(b.hwnd));
       break;
     case ControlKind::CheckBox:
-      if (code == BN_CLICKED) c.setChecked(SendMessageW(b.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED);
+      if (code == BN_CLICKED) setChecked(c, SendMessageW(b.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED);
       break;
     case ControlKind::ColourPicker:
-      if (code == BN_CLICKED) chooseColour(b);
+      if (code == BN_CLICKED) askForColour(b);
       break;
     case ControlKind::ComboList:
     case ControlKind::ComboEditable: {
       if (code == CBN_EDITCHANGE) {
-        c.setText(windowTextOf(b.hwnd));
+        editText(c, windowTextOf(b.hwnd));
         break;
       }
       // A choice from the open list ends with CBN_SELENDOK, also for the item already
@@ -204,8 +202,7 @@ void Win32WindowView::onCommand(Bound& b, int code) {
       if (code == CBN_SELENDOK || (code == CBN_SELCHANGE && !dropped)) {
         const int index = static_cast<int>(SendMessageW(b.hwnd, CB_GETCURSEL, 0, 0));
         if (index < 0) break;
-        c.setCurrentIndex(index);
-        if (c.on.itemChosen) c.on.itemChosen(index);
+        chooseItem(c, index);
         input();
       }
       break;
@@ -215,7 +212,7 @@ void Win32WindowView::onCommand(Bound& b, int code) {
   }
 }
 
-void Win32WindowView::chooseColour(Bound& b) {
+void Win32WindowView::askForColour(Bound& b) {
   static COLORREF custom[16] = {};
   CHOOSECOLORW choose{};
   choose.lStructSize = sizeof choose;
@@ -225,8 +222,7 @@ void Win32WindowView::chooseColour(Bound& b) {
   choose.Flags = CC_RGBINIT | CC_FULLOPEN;
   if (!ChooseColorW(&choose)) return;
   // COLORREF is red + green * 256 + blue * 65536, as ColourValue.
-  b.control->setColour(static_cast<ColourValue>(choose.rgbResult & 0xFFFFFF));
-  if (b.control->on.colourChosen) b.control->on.colourChosen();
+  chooseColour(*b.control, static_cast<ColourValue>(choose.rgbResult & 0xFFFFFF));
   input();
 }
 
@@ -284,9 +280,7 @@ LRESULT CALLBACK Win32WindowView::canvasProc(HWND hwnd, UINT msg, WPARAM wp, LPA
 
 LRESULT Win32WindowView::onCanvasMessage(Bound& b, UINT msg, WPARAM wp, LPARAM lp) {
   Control& c = *b.control;
-  const ControlHandlers& on = c.on;
-  const int x = GET_X_LPARAM(lp);
-  const int y = GET_Y_LPARAM(lp);
+  const Point at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel
@@ -305,42 +299,37 @@ LRESULT Win32WindowView::onCanvasMessage(Bound& b, UINT msg, WPARAM wp, LPARAM l
       break;
     case WM_LBUTTONDOWN:
       SetCapture(b.hwnd);
-      if (on.keyDown) SetFocus(b.hwnd);
-      if (on.leftPress) on.leftPress(x, y);
+      if (takesKeys(c)) SetFocus(b.hwnd);
+      pressLeft(c, at);
       input();
       return 0;
     case WM_LBUTTONUP:
       if (GetCapture() == b.hwnd) ReleaseCapture();
-      if (on.leftRelease) on.leftRelease(x, y);
+      releaseLeft(c, at);
       input();
       return 0;
     case WM_LBUTTONDBLCLK:
       SetCapture(b.hwnd);
-      if (on.doubleClick)
-        on.doubleClick(x, y);
-      else if (on.leftPress)
-        on.leftPress(x, y);  // a canvas without double-clicks sees a press
+      doubleClickLeft(c, at);
       input();
       return 0;
     case WM_RBUTTONDOWN:
-      if (on.rightPress) on.rightPress(x, y);
+      pressRight(c, at);
       input();
       return 0;
     case WM_MOUSEMOVE:
-      if (on.mouseMove) on.mouseMove(x, y);
+      movePointer(c, at);
       input();
       return 0;
     case WM_MOUSEWHEEL:
-      if (!on.wheel) break;  // the parent may want it
-      on.wheel(GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA);
+      if (!turnWheel(c, GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA)) break;  // the parent may want it
       input();
       return 0;
     case WM_GETDLGCODE:
-      return on.keyDown ? DLGC_WANTALLKEYS | DLGC_WANTARROWS : 0;
+      return takesKeys(c) ? DLGC_WANTALLKEYS | DLGC_WANTARROWS : 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      if (!on.keyDown) break;
-      on.keyDown(virtualKeyOf(wp), currentModifiers());
+      if (!pressKey(c, virtualKeyOf(wp), currentModifiers())) break;
       input();
       return 0;
     default:

@@ -4,6 +4,7 @@
 
 #include "backends/win32/win32_cursors.h"
 #include "backends/win32/win32_text.h"
+#include "toolkit/input.h"
 
 namespace qirvo {
 
@@ -409,7 +410,7 @@ void Win32WindowView::bringToFront() {
 
 Win32WindowView::Bound* Win32WindowView::keyTarget() {
   for (auto it = bound_.rbegin(); it != bound_.rend(); ++it)
-    if (it->control->kind() == ControlKind::Canvas && it->control->on.keyDown &&
+    if (it->control->kind() == ControlKind::Canvas && takesKeys(*it->control) &&
         it->control->visible())
       return &*it;
   return nullptr;

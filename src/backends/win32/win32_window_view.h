@@ -76,7 +76,7 @@ class Win32WindowView {
   Bound* boundOfId(int id);
   LRESULT onFrameMessage(UINT msg, WPARAM wp, LPARAM lp);
   void onCommand(Bound& b, int code);
-  void chooseColour(Bound& b);
+  void askForColour(Bound& b);
   void drawColourButton(Bound& b, const DRAWITEMSTRUCT& item);
   LRESULT onCanvasMessage(Bound& b, UINT msg, WPARAM wp, LPARAM lp);
   void input() { services_.afterInput(); }
