@@ -61,7 +61,8 @@ QtWindowView::QtWindowView(Window& model, PointerInWindow pointerInWindow,
     : model_(model),
       pointerInWindow_(std::move(pointerInWindow)),
       afterInput_(std::move(afterInput)),
-      closeRequested_(std::move(closeRequested)) {
+      closeRequested_(std::move(closeRequested)),
+      faces_(model) {
   setWindowTitle(qs(model.title()));
   if (model.style() == WindowStyle::FixedDialog) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -89,14 +90,9 @@ QtWindowView::QtWindowView(Window& model, PointerInWindow pointerInWindow,
     pal.setColor(QPalette::Window, colourOf(*background));
     setPalette(pal);
   }
-  for (const auto& c : model.controls()) {
-    QWidget* parent = this;
-    if (!c->parentName().empty())
-      for (auto& b : bound_)
-        if (b.control->name() == c->parentName()) parent = b.widget;
-    QWidget* w = build(*c, parent);
-    bound_.push_back({c.get(), w, 0});
-  }
+  faces_.build([this](Faces::Entry& e, QWidget** parent) {
+    e.face = build(e.control, parent ? *parent : this);
+  });
   sync();
 }
 
@@ -213,9 +209,7 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
   return new QWidget(parent);
 }
 
-void QtWindowView::apply(Bound& b) {
-  Control& c = *b.control;
-  QWidget* w = b.widget;
+void QtWindowView::apply(Control& c, QWidget* w) {
   if (c.kind() == ControlKind::Timer) {
     auto* timer = w->findChild<QTimer*>();
     const int period = c.period();
@@ -278,30 +272,15 @@ void QtWindowView::apply(Bound& b) {
 }
 
 void QtWindowView::sync() {
-  if (model_.placementVersion() != placementSeen_) {
-    placementSeen_ = model_.placementVersion();
-    if (isVisible()) placeForShow();
-  }
-  for (auto& b : bound_) {
-    const std::uint64_t v = b.control->version();
-    if (v != b.seen) {
-      b.seen = v;
-      apply(b);
-    }
-  }
-  hideCoveredCanvases();
+  faces_.sync(
+      [this] {
+        if (isVisible()) placeForShow();
+      },
+      [this](Faces::Entry& e) { apply(e.control, e.face); },
+      [this](Faces::Entry& e, bool shown) {
+        if (e.face->isVisibleTo(this) != shown) e.face->setVisible(shown);
+      });
   for (CanvasWidget* c : canvases_) c->sync();
-}
-
-void QtWindowView::hideCoveredCanvases() {
-  // The model keeps a covered canvas visible; only the native widget rests until it can
-  // be seen.
-  for (std::size_t i = 0; i < bound_.size(); ++i) {
-    Bound& below = bound_[i];
-    if (below.control->kind() != ControlKind::Canvas) continue;
-    const bool shown = below.control->visible() && !model_.restsCovered(i);
-    if (below.widget->isVisibleTo(this) != shown) below.widget->setVisible(shown);
-  }
 }
 
 void QtWindowView::placeForShow() {
@@ -328,8 +307,9 @@ void QtWindowView::placeForShow() {
 
 Canvas* QtWindowView::coveringCanvas() {
   const Rect client{0, 0, model_.clientWidth(), model_.clientHeight()};
-  for (auto it = bound_.rbegin(); it != bound_.rend(); ++it) {
-    Control& c = *it->control;
+  const auto& entries = faces_.entries();
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    Control& c = it->control;
     if (!c.visible()) continue;
     const bool covers = c.kind() == ControlKind::Canvas && c.parentName().empty() &&
                         c.geometry().intersected(client) == client && !client.isEmpty();
@@ -338,12 +318,9 @@ Canvas* QtWindowView::coveringCanvas() {
   return nullptr;
 }
 
-CanvasWidget* QtWindowView::keyTarget() const {
-  for (auto it = bound_.rbegin(); it != bound_.rend(); ++it)
-    if (it->control->kind() == ControlKind::Canvas && takesKeys(*it->control) &&
-        it->control->visible())
-      return qobject_cast<CanvasWidget*>(it->widget);
-  return nullptr;
+CanvasWidget* QtWindowView::keyTarget() {
+  Faces::Entry* target = faces_.keyTarget();
+  return target ? qobject_cast<CanvasWidget*>(target->face) : nullptr;
 }
 
 void QtWindowView::takeKeyboard() {
