@@ -23,7 +23,7 @@ void BM_MagnifierTick(benchmark::State& state) {
   Control& timer = app.magnifier().window().control("时钟1");
   int i = 0;
   for (auto _ : state) {
-    sim.setPointerPosition((++i & 1) ? Point{1500, 700} : Point{1501, 701});
+    sim.pointer().moveTo((++i & 1) ? Point{1500, 700} : Point{1501, 701});
     tickTimer(app.magnifier().window(), timer);
   }
 }

@@ -14,7 +14,7 @@
 namespace qirvo {
 
 App::App(Platform& platform, std::filesystem::path runDirectory)
-    : platform_(platform), hotkeys_(platform) {
+    : platform_(platform), hotkeys_(platform.hotkeys()) {
   state_.runDirectory = std::move(runDirectory);
   state_.promotionUrl = promotionUrlFromEnvironment();
 }
@@ -34,7 +34,7 @@ void App::start() {
   capture_ = std::make_unique<CaptureController>(platform_, state_, ui_->source);
   magnifier_ = std::make_unique<Magnifier>(*this);
   wireMainWindow();
-  openWindow(platform_, *mainWindow_);
+  openWindow(platform_.windows(), *mainWindow_);
 }
 
 void App::wireMainWindow() {
@@ -107,7 +107,7 @@ void App::exitCleanup() {
 
 void App::endProgram(int code) {
   exitCleanup();
-  platform_.exitProcess(code);
+  platform_.events().exitProcess(code);
 }
 
 }  // namespace qirvo

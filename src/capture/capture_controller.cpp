@@ -46,7 +46,20 @@ const PointerShape& CaptureController::pointerInSlot(int slot) const {
 }
 
 void CaptureController::beginCapture() {
-  openWindow(platform_, *window_);
+  WindowSystem& windows = platform_.windows();
+  if (window_->isOpen()) {
+    openWindow(windows, *window_);  // only to the front, with its snapshot and selection
+    return;
+  }
+  // A close still pending goes first, so that the snapshot shows the screen without it.
+  if (window_->state() == WindowState::Closing) windows.completeClose(*window_);
+  // The window is not shown yet, so this is the screen as the user last saw it. A refused
+  // snapshot opens nothing.
+  platform_.screen().takeSnapshot([this](std::optional<Snapshot> shot) {
+    if (!shot || window_->state() != WindowState::Closed) return;
+    snapshot_ = std::move(*shot);
+    openWindow(platform_.windows(), *window_);
+  });
 }
 
 void CaptureController::resetCaptureState() {
@@ -61,11 +74,11 @@ void CaptureController::resetCaptureState() {
 void CaptureController::setUpCapture() {
   if (state_.pointerTable) fillPointerTable(*state_.pointerTable);
 
-  // The window is not shown yet, so this is the screen as the user last saw it.
-  const ScreenSize screen = platform_.screenSize();
-  Raster snapshot = platform_.grabScreen({0, 0, screen.width, screen.height});
+  const Rect area = snapshot_.area;
+  Raster snapshot = std::move(snapshot_.pixels);
+  snapshot_ = {};
 
-  window_->setClientArea(0, 0, screen.width, screen.height);
+  window_->setClientArea(area.left, area.top, area.width(), area.height());
   Control& cleanControl = ui_.clean.control;
   Control& overlayCtl = ui_.overlay.control;
   // The canvases take the grabbed pixels directly: the same pixels as decoding the
@@ -75,12 +88,12 @@ void CaptureController::setUpCapture() {
   Raster dimmed = dimRaster(snapshot);
   ui_.clean.canvas.setBackgroundPicture(std::move(snapshot));
   ui_.overlay.canvas.setBackgroundPicture(std::move(dimmed));
-  overlayCtl.setGeometry(0, 0, screen.width, screen.height);
-  cleanControl.setGeometry(0, 0, screen.width, screen.height);
+  overlayCtl.setGeometry(0, 0, area.width(), area.height());
+  cleanControl.setGeometry(0, 0, area.width(), area.height());
   // A finished capture hid the overlay of this reused window.
   overlayCtl.setVisible(true);
   overlayCtl.setPointer(pointerInSlot(0));
-  platform_.processPendingEvents();
+  platform_.events().processPendingEvents();
 
   state_.borderColour = kSelectionColour;
   state_.handleColour = kSelectionColour;
@@ -118,7 +131,7 @@ void CaptureController::refreshOverlay(int x1, int y1, int x2, int y2) {
   }
   drawSelection(o, x1, y1, x2, y2, state_.borderColour, state_.handleColour);
   copyCleanInterior(ui_.clean.canvas, o, state_.selection);
-  platform_.processPendingEvents();
+  platform_.events().processPendingEvents();
 }
 
 void CaptureController::enterRegion(HitRegion region) {
@@ -129,7 +142,7 @@ void CaptureController::enterRegion(HitRegion region) {
 
 void CaptureController::hitTestSelection(int x, int y) {
   enterRegion(hitRegionAt(state_.selection, x, y));
-  platform_.processPendingEvents();
+  platform_.events().processPendingEvents();
 }
 
 void CaptureController::onLeftPress(int x, int y) {
@@ -158,8 +171,9 @@ void CaptureController::onMouseMove(int x, int y) {
       refreshOverlay(state_.pressPoint.x, state_.pressPoint.y, x, y);
       return;
     }
-    state_.workRect = dragRect(state_.hitRegion, state_.rectAtPress, x - state_.anchorPoint.x,
-                               y - state_.anchorPoint.y, state_.workRect, platform_.screenSize());
+    state_.workRect =
+        dragRect(state_.hitRegion, state_.rectAtPress, x - state_.anchorPoint.x,
+                 y - state_.anchorPoint.y, state_.workRect, sizeOf(platform_.screen().area()));
     const SelectionRect r = state_.workRect;
     refreshOverlay(r.left, r.top, r.right, r.bottom);
     return;
@@ -178,7 +192,8 @@ void CaptureController::onLeftRelease(int x, int y) {
 }
 
 void CaptureController::onKeyDown(int key, int modifiers) {
-  state_.selection = arrowKeyEdit(state_.selection, key, modifiers, platform_.screenSize());
+  state_.selection =
+      arrowKeyEdit(state_.selection, key, modifiers, sizeOf(platform_.screen().area()));
   const SelectionRect s = state_.selection;
   refreshOverlay(s.left, s.top, s.right, s.bottom);
   followStillPointer();
@@ -186,7 +201,7 @@ void CaptureController::onKeyDown(int key, int modifiers) {
 
 void CaptureController::onWheel(int notches) {
   if (!state_.selectionExists) return;
-  const auto next = wheelEdit(state_.selection, notches, platform_.screenSize());
+  const auto next = wheelEdit(state_.selection, notches, sizeOf(platform_.screen().area()));
   if (!next) return;
   state_.selection = *next;
   refreshOverlay(next->left, next->top, next->right, next->bottom);
@@ -199,12 +214,12 @@ void CaptureController::followStillPointer() {
   // move where the next press resizes, or a resize where it starts anew. While a button
   // is held the shape stays the one of the press, as during a drag.
   if (state_.buttonDown || !state_.selectionExists) return;
-  const Point p = platform_.pointerPosition();
+  const Point p = platform_.pointer().position();
   enterRegion(hitRegionAt(state_.selection, p.x, p.y));
 }
 
 void CaptureController::onRightPress() {
-  requestClose(platform_, *window_);
+  requestClose(platform_.windows(), *window_);
 }
 
 void CaptureController::finishCapture(int x, int y) {
@@ -213,7 +228,7 @@ void CaptureController::finishCapture(int x, int y) {
   if (x < s.left || x > s.right || y < s.top || y > s.bottom) return;
 
   ui_.overlay.control.setVisible(false);
-  platform_.processPendingEvents();
+  platform_.events().processPendingEvents();
 
   PictureBytes picture =
       grabRegion(s.left, s.top, s.right + kCaptureMargin, s.bottom + kCaptureMargin);
@@ -226,18 +241,18 @@ void CaptureController::finishCapture(int x, int y) {
   source_.control.setGeometry(at.left, at.top, state_.capturedWidth, state_.capturedHeight);
   source_.canvas.setBackgroundPicture(picture);
 
-  requestClose(platform_, *window_);
+  requestClose(platform_.windows(), *window_);
 }
 
 PictureBytes CaptureController::grabRegion(int left, int top, int right, int bottom) {
-  const Rect area = grabArea(left, top, right, bottom, platform_.screenSize());
+  const Rect area = grabArea(left, top, right, bottom, sizeOf(platform_.screen().area()));
   if (area.isEmpty()) return {};
   // Read from the clean canvas, the frozen snapshot: it is exactly what the screen shows while it
   // covers the screen, and reading it cannot race the display server's repaint after the
   // overlay hid.
   PictureBytes picture;
   ui_.clean.canvas.withShown([&](const Raster& screen) { picture = pictureOf(screen, area); });
-  platform_.processPendingEvents();
+  platform_.events().processPendingEvents();
   return picture;
 }
 

@@ -23,8 +23,9 @@ class CaptureController {
   CaptureController(const CaptureController&) = delete;
   CaptureController& operator=(const CaptureController&) = delete;
 
-  // Opens CaptureWindow. An open one is only brought to the front, keeping its snapshot
-  // and selection; a close still pending is completed first.
+  // Takes a snapshot of the screen and opens CaptureWindow on it. An open one is only
+  // brought to the front, keeping its snapshot and selection; a close still pending is
+  // completed first.
   void beginCapture();
   Window& captureWindow() { return *window_; }
   // The full-screen snapshot of the open capture, as PictureBytes. The clean canvas holds
@@ -68,6 +69,8 @@ class CaptureController {
   CanvasControl source_;
   std::unique_ptr<Window> window_;
   const CaptureWindowControls ui_;
+  // The screen as the opening found it, until set-up hands it to the canvases.
+  Snapshot snapshot_;
 };
 
 }  // namespace qirvo

@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "state/selection_types.h"
-#include "toolkit/platform.h"
+#include "toolkit/screen_reader.h"
 
 namespace qirvo {
 

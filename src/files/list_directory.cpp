@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "files/utf8_path.h"
-#include "toolkit/platform.h"
+#include "toolkit/event_pump.h"
 
 namespace qirvo {
 
@@ -48,7 +48,7 @@ bool matchesPattern(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
-std::vector<std::string> listDirectory(Platform& platform, const std::filesystem::path& directory,
+std::vector<std::string> listDirectory(EventPump& events, const std::filesystem::path& directory,
                                        std::string_view pattern, ListedName form) {
   std::vector<std::string> names;
   std::error_code ec;
@@ -67,7 +67,7 @@ std::vector<std::string> listDirectory(Platform& platform, const std::filesystem
     const std::string name = utf8FromPath(it->path().filename());
     if (!matchesPattern(name, pattern)) continue;
     names.push_back(prefix + name);
-    if (platform.inputPending()) platform.processPendingEvents();
+    if (events.inputPending()) events.processPendingEvents();
   }
   return names;
 }

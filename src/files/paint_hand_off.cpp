@@ -64,7 +64,7 @@ void handOffToPaint(AppContext& app) {
   AppState& state = app.state();
   Platform& platform = app.platform();
   if (state.capturedPicture.empty()) {
-    platform.messageBox(kCaptureFirstMessage, MessageButtons::Ok);
+    platform.dialogs().messageBox(kCaptureFirstMessage, MessageButtons::Ok);
     return;
   }
   const std::string path = paintTempPath(utf8FromPath(state.runDirectory), platform.systemKind());
@@ -73,28 +73,27 @@ void handOffToPaint(AppContext& app) {
     // replaceFile leaves nothing of a failed write behind; an older file of ours at the path
     // goes now, as its own removal would have taken it anyway.
     removeIfCurrent(path, written.generation);
-    platform.messageBox("无法写入临时图片文件 " + path + ",图片没有交给画图程序。",
-                        MessageButtons::Ok);
+    platform.dialogs().messageBox("无法写入临时图片文件 " + path + ",图片没有交给画图程序。",
+                                  MessageButtons::Ok);
     return;
   }
-  waitPumping(platform, kWaitBeforeStartMs);
-  if (platform.startPaintProgram(path) == StartResult::NotStarted) {
+  waitPumping(platform.events(), kWaitBeforeStartMs);
+  if (platform.launcher().startPaintProgram(path) == StartResult::NotStarted) {
     removeIfCurrent(path, written.generation);
-    platform.messageBox("没有找到可以打开图片的画图程序,图片没有交给画图程序。",
-                        MessageButtons::Ok);
+    platform.dialogs().messageBox("没有找到可以打开图片的画图程序,图片没有交给画图程序。",
+                                  MessageButtons::Ok);
     return;
   }
   pendingRemovals.fetch_add(1);
   const bool started =
-      startWorker([&platform, path, generation = written.generation](std::stop_token) {
-        removePaintTempFile(platform, path, generation);
-      });
+      startWorker([&events = platform.events(), path, generation = written.generation](
+                      std::stop_token) { removePaintTempFile(events, path, generation); });
   if (!started) pendingRemovals.fetch_sub(1);
 }
 
-void removePaintTempFile(Platform& platform, std::string path, std::uint64_t generation) {
+void removePaintTempFile(EventPump& events, std::string path, std::uint64_t generation) {
   // No events on this thread: the platform's timer makes it a plain wait.
-  waitPumping(platform, kWaitBeforeRemovalMs);
+  waitPumping(events, kWaitBeforeRemovalMs);
   removeIfCurrent(path, generation);
   pendingRemovals.fetch_sub(1);
 }

@@ -51,26 +51,27 @@ std::filesystem::path targetPath(const std::filesystem::path& runDirectory,
 void savePictureFile(AppContext& app, SavedPicture which) {
   AppState& state = app.state();
   Platform& platform = app.platform();
+  Dialogs& dialogs = platform.dialogs();
   const MainWindowControls& ui = app.mainControls();
   if (!precondition(state, which)) {
-    platform.messageBox(preconditionMessage(which), MessageButtons::Ok);
+    dialogs.messageBox(preconditionMessage(which), MessageButtons::Ok);
     return;
   }
   // Read once: the listing below dispatches input, and a name typed meanwhile must not
   // turn "no such file" into a silent overwrite of another one.
   const std::string name = ui.pictureName.text();
   if (name.empty()) {
-    platform.messageBox("请输入图片名", MessageButtons::Ok);
+    dialogs.messageBox("请输入图片名", MessageButtons::Ok);
     return;
   }
   if (checkPictureName(name, platform.systemKind()) != PictureNameCheck::Allowed) {
-    platform.messageBox(refusedNameMessage(platform.systemKind()), MessageButtons::Ok);
+    dialogs.messageBox(refusedNameMessage(platform.systemKind()), MessageButtons::Ok);
     return;
   }
   const std::string fileName = name + ".bmp";
   const PictureFolder folder = pictureFolder(state.runDirectory);
-  auto askOverwrite = [&platform] {
-    return platform.messageBox("图片文件已经存在,是否覆盖?", MessageButtons::YesNo) ==
+  auto askOverwrite = [&dialogs] {
+    return dialogs.messageBox("图片文件已经存在,是否覆盖?", MessageButtons::YesNo) ==
            MessageAnswer::Yes;
   };
 
@@ -78,7 +79,7 @@ void savePictureFile(AppContext& app, SavedPicture which) {
   try {
     const std::filesystem::path target = targetPath(folder.path, fileName);
     bool exists = false;
-    for (const std::string& entry : listDirectory(platform, folder.path, "*.*")) {
+    for (const std::string& entry : listDirectory(platform.events(), folder.path, "*.*")) {
       if (entry == fileName) {
         exists = true;
         break;
@@ -111,16 +112,16 @@ void savePictureFile(AppContext& app, SavedPicture which) {
     written = false;  // a name the platform cannot even represent as a path
   }
   if (!written) {
-    platform.messageBox(
+    dialogs.messageBox(
         fileName +
             " 保存失败,文件没有写入。请检查图片名是否有效,以及程序所在的目录是否存在、是否可写",
         MessageButtons::Ok);
     return;
   }
   if (folder.kind == FolderKind::BesideProgram)
-    platform.messageBox(name + successText(which), MessageButtons::Ok);
+    dialogs.messageBox(name + successText(which), MessageButtons::Ok);
   else
-    platform.messageBox(savedElsewhereText(which, fileName, folder.path), MessageButtons::Ok);
+    dialogs.messageBox(savedElsewhereText(which, fileName, folder.path), MessageButtons::Ok);
 }
 
 }  // namespace qirvo

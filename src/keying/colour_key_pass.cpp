@@ -20,7 +20,7 @@ void startColourKeyPass(AppContext& app) {
   AppState& state = app.state();
   const MainWindowControls& ui = app.mainControls();
   if (state.capturedPicture.empty()) {
-    app.platform().messageBox(kCaptureFirstMessage, MessageButtons::Ok);
+    app.platform().dialogs().messageBox(kCaptureFirstMessage, MessageButtons::Ok);
     return;
   }
   state.transparentMade = true;
@@ -45,7 +45,8 @@ void runColourKeyPass(std::stop_token stop, AppContext& app) {
 
   output.setWidth(keyedOutputSide(state.capturedWidth));
   output.setHeight(keyedOutputSide(state.capturedHeight));
-  const ColourValue key = app.platform().pixelUnderPointer();
+  // A pixel that cannot be read keys black.
+  const ColourValue key = app.platform().screen().pixelUnderPointer().value_or(kBlack);
   const int total = output.height() * output.width();
   int count = 0;
   const LivePixelReader reader(source);

@@ -36,7 +36,7 @@ void Magnifier::open() {
   Platform& platform = app_.platform();
   // A close still queued is carried out first, so the arrows of that opening are given
   // back before the new ones are taken.
-  if (window().state() == WindowState::Closing) platform.completeClose(window());
+  if (window().state() == WindowState::Closing) platform.windows().completeClose(window());
   if (window().state() == WindowState::Closed) {
     previous_ = std::move(opening_);
     opening_ = std::make_unique<Opening>();
@@ -45,11 +45,11 @@ void Magnifier::open() {
   w.onCreated = [this] { onCreated(); };
   w.onDestroyed = [this] { onDestroyed(); };
   opening_->ui.clock.on.tick = [this] { onTick(); };
-  openWindow(platform, w);
+  openWindow(platform.windows(), w);
 }
 
 void Magnifier::requestClose() {
-  qirvo::requestClose(app_.platform(), window());
+  qirvo::requestClose(app_.platform().windows(), window());
 }
 
 void Magnifier::onCreated() {
@@ -74,23 +74,25 @@ void Magnifier::onTick() {
     requestClose();  // the tick still draws once more, as the window is on the screen
   }
 
-  const int screenWidth = platform.screenSize().width;
-  const Point first = platform.pointerPosition();
-  const Point second = platform.pointerPosition();
+  ScreenReader& screen = platform.screen();
+  PointerDevice& pointer = platform.pointer();
+  const int screenWidth = screen.area().width();
+  const Point first = pointer.position();
+  const Point second = pointer.position();
   if (auto to = magnifierPlacement(first, second, screenWidth, w.clientWidth())) {
     w.setTop(to->y);
     w.setLeft(to->x);
   }
 
   Canvas& zoom = ui.zoom.canvas;
-  const Point p = platform.pointerPosition();
+  const Point p = pointer.position();
   const int half = kZoomSide / 2;
-  const Raster around = platform.grabScreen({p.x - half, p.y - half, p.x + half, p.y + half});
+  const Raster around = screen.grab({p.x - half, p.y - half, p.x + half, p.y + half});
   zoom.drawStretched(around, 0, 0, kZoomSide * kZoomFactor, kZoomSide * kZoomFactor);
   drawCrosshair(zoom);
 
   // A pixel that cannot be read shows as white.
-  const ColourValue colour = platform.readPixelUnderPointer().value_or(kWhite);
+  const ColourValue colour = screen.pixelUnderPointer().value_or(kWhite);
   ui.colourText.setText(colourReadout(colour));
   ui.swatch.setBackgroundColour(colour);
 }

@@ -15,7 +15,7 @@ std::string promotionUrlFromEnvironment() {
 }
 
 void loadPromotion(AppContext& app, const std::string& url, std::stop_token stop) {
-  const std::string body = app.platform().httpGet(url, kMaxPromotionBody);
+  const std::string body = app.platform().http().get(url, kMaxPromotionBody);
   if (!containsGbk(textUpToZero(body), kPromotionKeywordGbk)) return;
 
   const MainWindowControls& ui = app.mainControls();

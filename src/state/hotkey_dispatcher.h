@@ -9,6 +9,6 @@ namespace qirvo {
 void dispatchHotkey(AppContext& app, int id);
 
 // Puts the pointer on (x, y); the platform keeps it on the screen.
-void nudgeCursor(Platform& platform, int x, int y);
+void nudgeCursor(PointerDevice& pointer, int x, int y);
 
 }  // namespace qirvo

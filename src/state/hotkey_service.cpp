@@ -16,29 +16,29 @@ int modifiersOfCode(int code) {
 }
 
 HotkeyService::~HotkeyService() {
-  // The platform outlives the service: leave it no listener that points here.
-  if (listenerInstalled_) platform_.setHotkeyListener({});
+  // The system's hotkeys outlive the service: leave it no listener that points here.
+  if (listenerInstalled_) system_.setListener({});
 }
 
 int HotkeyService::registerHotkey(Control& notificationTarget, int modifierCode, int keyCode) {
   target_ = &notificationTarget;
   const int modifiers = modifiersOfCode(modifierCode);
   if (!listenerInstalled_) {
-    platform_.setHotkeyListener([this](int id) { onSystemHotkey(id); });
+    system_.setListener([this](int id) { onSystemHotkey(id); });
     listenerInstalled_ = true;
   }
   ++registeredCount_;
   ++idCounter_;
   const int id = kHotkeyIdBase + idCounter_;
   lastId_ = id;
-  return platform_.grabHotkey(id, modifiers, keyCode) ? id : 0;
+  return system_.grabKey(id, modifiers, keyCode) ? id : 0;
 }
 
 void HotkeyService::unregisterHotkey(int id) {
-  if (id != 0) platform_.releaseHotkey(id);
+  if (id != 0) system_.releaseKey(id);
   --registeredCount_;
   if (listenerInstalled_ && registeredCount_ == 0) {
-    platform_.setHotkeyListener({});
+    system_.setListener({});
     listenerInstalled_ = false;
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 #include "toolkit/control.h"
-#include "toolkit/platform.h"
+#include "toolkit/system_hotkeys.h"
 
 namespace qirvo {
 
@@ -16,7 +16,7 @@ inline constexpr int kHotkeyIdBase = 33000;
 // The program's only owner of hotkeys is MainWindow, so no owner window is passed.
 class HotkeyService {
  public:
-  explicit HotkeyService(Platform& platform) : platform_(platform) {}
+  explicit HotkeyService(SystemHotkeys& system) : system_(system) {}
   ~HotkeyService();
   HotkeyService(const HotkeyService&) = delete;
   HotkeyService& operator=(const HotkeyService&) = delete;
@@ -38,7 +38,7 @@ class HotkeyService {
  private:
   void onSystemHotkey(int id);
 
-  Platform& platform_;
+  SystemHotkeys& system_;
   int idCounter_ = 0;
   int lastId_ = 0;
   int registeredCount_ = 0;

@@ -12,7 +12,7 @@
 
 namespace qirvo {
 
-class Platform;
+class WindowSystem;
 
 // A canvas of a window: its control (place, visibility, handlers) and its picture model.
 struct CanvasControl {
@@ -81,8 +81,8 @@ class Window {
 
 // Opens `w`: the backend makes its native view, the created handler runs, then it shows.
 // An open window is only brought to the front.
-void openWindow(Platform& platform, Window& w);
+void openWindow(WindowSystem& windows, Window& w);
 // Queues a close; it takes effect after the running handler returns. Repeats are harmless.
-void requestClose(Platform& platform, Window& w);
+void requestClose(WindowSystem& windows, Window& w);
 
 }  // namespace qirvo

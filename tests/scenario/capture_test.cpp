@@ -309,7 +309,7 @@ TEST_F(Capture, KeysAndTheWheelKeepThePointerShapeInStep) {
   open();
   drag({100, 100}, {200, 150});
   const Point still{150, 125};
-  sim.setPointerPosition(still);
+  sim.pointer().moveTo(still);
   move(still.x, still.y);
   EXPECT_EQ(overlayControl().pointer(), moveAll);
 

@@ -95,7 +95,7 @@ TEST_F(LiveSettings, TheColourKeyPassReadsItsSettingsForEveryPixel) {
       // handled some pixels, and before it ends, the setting changes. Its caption tells:
       // "0%" may stand before the first pixel's setting was read, "1%" is a hundred pixels
       // on.
-      sim.setPointerPosition(pointer);
+      sim.pointer().moveTo(pointer);
       source.withShown([&](const Raster&) { pressLeft(sourceControl, {0, 0}); });
       bool ended = false;
       while (!changedMidPass && !ended) {

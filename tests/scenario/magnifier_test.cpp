@@ -28,7 +28,7 @@ class MagnifierScenario : public ScenarioTest {
     sim.processPendingEvents();
   }
   void tickAt(Point pointer) {
-    sim.setPointerPosition(pointer);
+    sim.pointer().moveTo(pointer);
     sim.fireTimers();
   }
   Raster zoomShown() {
@@ -76,21 +76,21 @@ TEST_F(MagnifierScenario, OpenTickNudgeAndCloseWithTheButton) {
 
   // Arrows from any application move the pointer by one pixel; with Shift they are not
   // taken.
-  sim.setPointerPosition({600, 500});
+  sim.pointer().moveTo({600, 500});
   EXPECT_TRUE(sim.pressKey(kKeyLeft));
   EXPECT_TRUE(sim.pressKey(kKeyUp));
   EXPECT_TRUE(sim.pressKey(kKeyUp));
-  EXPECT_EQ(sim.pointerPosition(), (Point{599, 498}));
+  EXPECT_EQ(sim.pointer().position(), (Point{599, 498}));
   EXPECT_TRUE(sim.pressKey(kKeyRight));
   EXPECT_TRUE(sim.pressKey(kKeyDown));
-  EXPECT_EQ(sim.pointerPosition(), (Point{600, 499}));
+  EXPECT_EQ(sim.pointer().position(), (Point{600, 499}));
   EXPECT_FALSE(sim.pressKey(kKeyLeft, kModShift));
   EXPECT_FALSE(sim.pressKey(kKeyLeft, kModCtrl));
-  EXPECT_EQ(sim.pointerPosition(), (Point{600, 499}));
+  EXPECT_EQ(sim.pointer().position(), (Point{600, 499}));
   // At the left edge the left arrow leaves the pointer where it is.
-  sim.setPointerPosition({0, 300});
+  sim.pointer().moveTo({0, 300});
   EXPECT_TRUE(sim.pressKey(kKeyLeft));
-  EXPECT_EQ(sim.pointerPosition(), (Point{0, 300}));
+  EXPECT_EQ(sim.pointer().position(), (Point{0, 300}));
 
   clickMagnifierButton();
   EXPECT_FALSE(app.magnifier().isOpen());
@@ -158,9 +158,9 @@ TEST_F(MagnifierScenario, FastClicksNeverLeaveArrowsHeldOrIdsMixedUp) {
   EXPECT_EQ(control("按钮_放大镜").text(), "关闭放大镜");
   EXPECT_EQ(sim.grabs().size(), 5u);  // Ctrl+1 and the four arrows of this opening
   EXPECT_EQ(app.hotkeys().registeredCount(), 5);
-  sim.setPointerPosition({500, 500});
+  sim.pointer().moveTo({500, 500});
   EXPECT_TRUE(sim.pressKey(kKeyDown));
-  EXPECT_EQ(sim.pointerPosition(), (Point{500, 501}));
+  EXPECT_EQ(sim.pointer().position(), (Point{500, 501}));
   clickMagnifierButton();
   EXPECT_TRUE(sim.grabs().size() == 1u && app.hotkeys().registeredCount() == 1);
 }
@@ -198,7 +198,7 @@ TEST(MagnifierShutDown, RefusedCtrlOneStillComesBackToACountOfZero) {
   sim.processPendingEvents();
   EXPECT_EQ(sim.exitCode(), 0);
   EXPECT_EQ(app.hotkeys().registeredCount(), 0);
-  EXPECT_FALSE(sim.hasHotkeyListener());
+  EXPECT_FALSE(sim.hotkeys().hasListener());
 }
 
 TEST(MagnifierShutDown, ClosingMainWindowWithTheMagnifierOpenEndsTheProgram) {

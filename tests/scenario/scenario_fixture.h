@@ -51,7 +51,7 @@ class ScenarioTest : public ::testing::Test {
   // A left press on a canvas of MainWindow at `at`, with the pointer there as the user's.
   void press(const char* canvasName, Point at) {
     Control& c = control(canvasName);
-    sim.setPointerPosition(sim.toScreen(app.mainWindow(), c, at));
+    sim.pointer().moveTo(sim.toScreen(app.mainWindow(), c, at));
     pressLeft(c, {at.x, at.y});
   }
 

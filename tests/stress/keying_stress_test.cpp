@@ -26,7 +26,7 @@ TEST_F(KeyingStress, RapidPressesWithSpecklePassesAndColourChanges) {
     while (!stop.stop_requested()) {
       canvas("画板3").takeDirty();
       (void)canvas("画板3").getPicture();
-      (void)sim.grabScreen(mainWindow);
+      (void)sim.screen().grab(mainWindow);
       (void)control("标签_制作透明图片进度").text();
     }
   });

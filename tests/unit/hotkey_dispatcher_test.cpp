@@ -15,9 +15,9 @@ namespace {
 class RecordingPlatform : public SimPlatform {
  public:
   RecordingPlatform() : SimPlatform(640, 480) {}
-  void setPointerPosition(Point p) override {
-    SimPlatform::setPointerPosition(p);
-    const Point at = pointerPosition();
+  void moveTo(Point p) override {
+    SimPlatform::moveTo(p);
+    const Point at = position();
     log.push_back("move " + std::to_string(at.x) + "," + std::to_string(at.y));
   }
   std::vector<std::string> log;
@@ -79,7 +79,7 @@ TEST(HotkeyDispatcher, TestsInTurnEachReadingThePointerAfresh) {
     Context ctx;
     ctx.state_.nudgeHotkeyIds = c.nudge;
     ctx.state_.captureHotkeyId = c.capture;
-    ctx.platform_.SimPlatform::setPointerPosition(c.pointer);
+    ctx.platform_.SimPlatform::moveTo(c.pointer);
     dispatchHotkey(ctx, c.id);
     EXPECT_EQ(ctx.platform_.log, c.log) << c.what;
   }

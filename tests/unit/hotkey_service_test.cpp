@@ -64,7 +64,7 @@ TEST_F(HotkeyServiceTest, RefusedRegistrationStillCountsAndItsUnregistrationLowe
   service.unregisterHotkey(0);  // the refused Ctrl+1, given back at shut-down
   EXPECT_EQ(service.registeredCount(), 0);
   EXPECT_FALSE(service.listenerInstalled());
-  EXPECT_FALSE(sim.hasHotkeyListener());
+  EXPECT_FALSE(sim.hotkeys().hasListener());
   EXPECT_TRUE(sim.grabs().empty());
 }
 

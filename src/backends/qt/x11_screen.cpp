@@ -255,9 +255,4 @@ void X11Screen::warpPointer(Point p) {
   std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
 }
 
-ColourValue X11Screen::pixelUnderPointer() {
-  const Point p = pointer();
-  return grab({p.x, p.y, p.x + 1, p.y + 1}).at(0, 0);
-}
-
 }  // namespace qirvo
