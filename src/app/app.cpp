@@ -26,8 +26,6 @@ App::~App() {
 }
 
 void App::start() {
-  state_.selection = {0, 0, 0, 0};
-  state_.pointerTable = std::make_unique<PointerTable>();
   state_.pixelReader = std::make_unique<PixelReader>();
   mainWindow_ = std::make_unique<Window>(mainWindowLayout());
   ui_.emplace(mainWindowControls(*mainWindow_));
@@ -94,13 +92,6 @@ void App::exitCleanup() {
   if (cleanedUp_) return;
   cleanedUp_ = true;
   state_.capturedPicture.clear();
-  state_.dragMode = DragMode::New;
-  state_.hitRegion = HitRegion::None;
-  state_.selection = {};
-  if (state_.pointerTable) {
-    for (auto& slot : *state_.pointerTable) slot = {};
-    state_.pointerTable.reset();
-  }
   // A worker that still runs holds on to the reader; it is released with the process.
   if (state_.pixelReader) state_.pixelReader->destroy();
 }

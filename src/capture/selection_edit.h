@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "state/selection_types.h"
+#include "capture/selection_types.h"
 #include "toolkit/screen_reader.h"
 
 namespace qirvo {
