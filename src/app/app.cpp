@@ -8,7 +8,6 @@
 #include "promo/promotion_loader.h"
 #include "resources/main_window_layout.h"
 #include "resources/promotion_picture.h"
-#include "state/hotkey_dispatcher.h"
 #include "toolkit/keys.h"
 
 namespace qirvo {
@@ -42,7 +41,6 @@ void App::wireMainWindow() {
   w.onDestroyed = [this] { onMainWindowDestroyed(); };
   ui.captureButton.on.clicked = [this] { onCaptureButton(); };
   ui.magnifierButton.on.clicked = [this] { magnifier_->onButton(); };
-  ui.hotkeyTarget.on.notified = [this](int id, int) { dispatchHotkey(*this, id); };
 
   // Keying, speckle removal, the processing area and saving.
   ui.source.control.on.leftPress = [this](int, int) { startColourKeyPass(*this); };
@@ -59,8 +57,9 @@ void App::wireMainWindow() {
 
 void App::onMainWindowCreated() {
   const MainWindowControls& ui = *ui_;
-  // Refused (another program holds Ctrl+1): 0, and the button alone starts captures.
-  state_.captureHotkeyId = hotkeys_.registerHotkey(ui.hotkeyTarget, kModCtrl, kKeyDigit1);
+  // Refused (another program holds Ctrl+1, or the session has no grabs): the button alone
+  // starts captures.
+  captureHotkey_ = hotkeys_.bind({kModCtrl, kKeyDigit1}, [this] { onCaptureButton(); });
   ui.threshold.setCurrentIndex(0);
   Control& promo = ui.promotionPicture;
   promo.setGeometry(6, 130, 390, 95);
@@ -81,8 +80,8 @@ void App::onCaptureButton() {
 }
 
 void App::onMainWindowDestroyed() {
-  // Also for id 0: the registration was counted, so its unregistration must be too.
-  hotkeys_.unregisterHotkey(state_.captureHotkeyId);
+  // Also a refused one: the attempt was counted, so its release must be too.
+  captureHotkey_.release();
   stopWorker(state_.keyingThread);
   if (magnifier_->isOpen()) magnifier_->requestClose();
   endProgram(0);

@@ -49,6 +49,8 @@ class App final : public AppContext {
   Platform& platform_;
   AppState state_;
   HotkeyService hotkeys_;
+  // Ctrl+1, held from MainWindow's creation to its end.
+  HotkeyBinding captureHotkey_;
   std::unique_ptr<Window> mainWindow_;
   std::optional<MainWindowControls> ui_;
   std::unique_ptr<CaptureController> capture_;

@@ -9,10 +9,21 @@ namespace {
 
 constexpr const char* kOpenCaption = "打开放大镜";
 constexpr const char* kCloseCaption = "关闭放大镜";
-// The four nudge arrows in the order of nudgeHotkeyIds: left, right, up, down.
-constexpr int kNudgeKeys[4] = {kKeyLeft, kKeyRight, kKeyUp, kKeyDown};
+// The four arrows in the order they are bound, with the step each one moves the pointer.
+struct Nudge {
+  int key;
+  int dx;
+  int dy;
+};
+constexpr Nudge kNudges[4] = {
+    {kKeyLeft, -1, 0}, {kKeyRight, 1, 0}, {kKeyUp, 0, -1}, {kKeyDown, 0, 1}};
 
 }  // namespace
+
+void nudgePointer(PointerDevice& pointer, int dx, int dy) {
+  const Point p = pointer.position();
+  pointer.moveTo({p.x + dx, p.y + dy});
+}
 
 Magnifier::Magnifier(AppContext& app) : app_(app), opening_(std::make_unique<Opening>()) {}
 
@@ -55,14 +66,18 @@ void Magnifier::requestClose() {
 void Magnifier::onCreated() {
   window().setTop(0);
   window().setLeft(0);
-  Control& target = app_.mainControls().hotkeyTarget;
-  auto& ids = app_.state().nudgeHotkeyIds;
-  for (std::size_t i = 0; i < ids.size(); ++i)
-    ids[i] = app_.hotkeys().registerHotkey(target, kModNone, kNudgeKeys[i]);
+  PointerDevice& pointer = app_.platform().pointer();
+  for (std::size_t i = 0; i < nudges_.size(); ++i) {
+    const Nudge n = kNudges[i];
+    // Refused (another program holds the arrow, or the session has no grabs): that arrow
+    // simply reaches the application as usual.
+    nudges_[i] = app_.hotkeys().bind({kModNone, n.key},
+                                     [&pointer, n] { nudgePointer(pointer, n.dx, n.dy); });
+  }
 }
 
 void Magnifier::onDestroyed() {
-  for (int id : app_.state().nudgeHotkeyIds) app_.hotkeys().unregisterHotkey(id);
+  for (HotkeyBinding& nudge : nudges_) nudge.release();
 }
 
 void Magnifier::onTick() {

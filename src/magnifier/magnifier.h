@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 
 #include "resources/magnifier_window_layout.h"
@@ -14,6 +15,9 @@ namespace qirvo {
 // Each opening builds the window afresh from its layout, so it starts as the layout says
 // (timer running, readout empty). The model of the previous opening is kept until the
 // next one, so a native view that goes away late never outlives its model.
+// Moves the pointer by (dx, dy) from where it is at that moment; it stays on the screen.
+void nudgePointer(PointerDevice& pointer, int dx, int dy);
+
 class Magnifier {
  public:
   explicit Magnifier(AppContext& app);
@@ -45,6 +49,8 @@ class Magnifier {
   void open();
 
   AppContext& app_;
+  // The arrows of the open window: left, right, up, down.
+  std::array<HotkeyBinding, 4> nudges_;
   std::unique_ptr<Opening> opening_;
   std::unique_ptr<Opening> previous_;
 };

@@ -82,7 +82,6 @@ MainWindowControls mainWindowControls(const Window& w) {
       .background = w.control("颜色选择器_背景"),
       .progress = w.control("标签_制作透明图片进度"),
       .pictureName = w.control("编辑框_图片名称"),
-      .hotkeyTarget = w.control("标签3"),
       .promotionPicture = w.control("图片框_广告"),
       .promotionPage = w.control("超文本浏览框_广告"),
   };

@@ -34,7 +34,6 @@ struct MainWindowControls {
   Control& background;        // 背景色: the colour picker
   Control& progress;          // the colour-key pass's percentage
   Control& pictureName;       // 图片名, without ".bmp"
-  Control& hotkeyTarget;      // the label that takes the hotkey notifications
   Control& promotionPicture;  // the built-in picture of the promotion panel
   Control& promotionPage;     // the HTML view that may replace it
 };

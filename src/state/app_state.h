@@ -26,8 +26,6 @@ struct AppState {
   WorkerHandle keyingThread;
   WorkerHandle despeckleThread;
 
-  int captureHotkeyId = 0;
-  std::array<int, 4> nudgeHotkeyIds{};
   bool magnifierCloseRequested = false;
 
   std::filesystem::path runDirectory;

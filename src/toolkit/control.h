@@ -36,8 +36,6 @@ struct ControlHandlers {
   std::function<void()> colourChosen;
   // A timer's period has come round.
   std::function<void()> tick;
-  // A notification sent to this control (the hotkey service's, with the hotkey id first).
-  std::function<void(int first, int second)> notified;
 };
 
 // The model of one control. Properties are guarded by the control's lock and may be read

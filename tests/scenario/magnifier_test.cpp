@@ -31,6 +31,12 @@ class MagnifierScenario : public ScenarioTest {
     sim.pointer().moveTo(pointer);
     sim.fireTimers();
   }
+  // The ids of the combinations the system holds for the program, in the order taken.
+  std::vector<int> grabbedIds() {
+    std::vector<int> ids;
+    for (const SimPlatform::Grab& g : sim.grabs()) ids.push_back(g.id);
+    return ids;
+  }
   Raster zoomShown() {
     Raster shown;
     magnifier().canvas("画板_放大").withShown([&](const Raster& img) { shown = img; });
@@ -44,8 +50,8 @@ TEST_F(MagnifierScenario, OpenTickNudgeAndCloseWithTheButton) {
   ASSERT_TRUE(app.magnifier().isOpen());
   EXPECT_EQ(control("按钮_放大镜").text(), "关闭放大镜");
   EXPECT_EQ(magnifierCorner(), (Point{0, 0}));
-  EXPECT_EQ(app.state().captureHotkeyId, 33001);
-  EXPECT_EQ(app.state().nudgeHotkeyIds, (std::array<int, 4>{33002, 33003, 33004, 33005}));
+  // Ctrl+1, then the arrows left, right, up, down.
+  EXPECT_EQ(grabbedIds(), (std::vector<int>{33001, 33002, 33003, 33004, 33005}));
   EXPECT_EQ(magnifier().control("时钟1").period(), 100);
 
   // Away from both top corners: the window stays; the zoom shows the desktop around the
@@ -100,10 +106,13 @@ TEST_F(MagnifierScenario, OpenTickNudgeAndCloseWithTheButton) {
 
   // The next opening: four new ids, back at the top-left corner, readout empty again.
   clickMagnifierButton();
-  EXPECT_EQ(app.state().nudgeHotkeyIds, (std::array<int, 4>{33006, 33007, 33008, 33009}));
+  EXPECT_EQ(grabbedIds(), (std::vector<int>{33001, 33006, 33007, 33008, 33009}));
   EXPECT_EQ(magnifierCorner(), (Point{0, 0}));
   EXPECT_EQ(magnifier().control("透明标签_当前颜色").text(), "");
+  sim.pointer().moveTo({500, 500});
   EXPECT_TRUE(sim.pressKey(kKeyRight));
+  sim.sendHotkeyMessage(33002);  // the left arrow of the first opening: nothing
+  EXPECT_EQ(sim.pointer().position(), (Point{501, 500}));
 }
 
 TEST_F(MagnifierScenario, CaptureButtonClosesItAndTheNextOpeningStaysOpen) {
@@ -152,7 +161,7 @@ TEST_F(MagnifierScenario, FastClicksNeverLeaveArrowsHeldOrIdsMixedUp) {
   clickButton(control("按钮_放大镜"));
   clickButton(control("按钮_放大镜"));
   EXPECT_TRUE(app.magnifier().isOpen());
-  EXPECT_EQ(app.state().nudgeHotkeyIds, (std::array<int, 4>{33006, 33007, 33008, 33009}));
+  EXPECT_EQ(grabbedIds(), (std::vector<int>{33001, 33006, 33007, 33008, 33009}));
   sim.processPendingEvents();
   EXPECT_TRUE(app.magnifier().isOpen());
   EXPECT_EQ(control("按钮_放大镜").text(), "关闭放大镜");
@@ -187,7 +196,7 @@ TEST(MagnifierShutDown, RefusedCtrlOneStillComesBackToACountOfZero) {
   sim.holdElsewhere(kModCtrl, kKeyDigit1);
   App app(sim, ::testing::TempDir());
   app.start();
-  EXPECT_EQ(app.state().captureHotkeyId, 0);
+  EXPECT_TRUE(sim.grabs().empty());  // Ctrl+1 refused
   EXPECT_FALSE(sim.pressKey(kKeyDigit1, kModCtrl));
   // The program works without it: the button still captures.
   clickButton(app.mainWindow().control("按钮1"));
