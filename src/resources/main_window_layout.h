@@ -1,4 +1,7 @@
 #pragma once
+// resources/: data. Each window's layout names its controls; beside it, a typed record
+// (MainWindowControls here) is the one place that maps those names, and tables give the
+// meaning of a list's items. Features reach controls only through the records.
 #include <array>
 
 #include "picture/speckle_rule.h"

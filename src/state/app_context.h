@@ -1,4 +1,8 @@
 #pragma once
+// state/: what the features share. AppState holds only what more than one feature reads
+// (the captured picture, the workers of the passes, the run directory); AppContext gives a
+// feature that record, the platform's services, MainWindow's typed controls and the hotkey
+// service, whose bind hands out a releasing handle per hotkey.
 #include "resources/main_window_layout.h"
 #include "state/app_state.h"
 #include "state/hotkey_service.h"

@@ -1,4 +1,12 @@
 #pragma once
+// toolkit/: the seam between the portable core and a backend.
+// - Models: windows built from layouts (window.h), their controls (control.h) and canvases
+//   (canvas.h). Handlers change models; backends show them.
+// - Input: every backend hands native input to the functions of input.h, which set the
+//   model first and then run the core's handler; the tests drive the program through them.
+// - Views: a backend keeps its native views in step through ViewSync (view_sync.h) and
+//   supplies only how to make and update each kind of control.
+// - System services, below: small interfaces that a backend assembles at start.
 #include "toolkit/dialogs.h"
 #include "toolkit/event_pump.h"
 #include "toolkit/http_client.h"
