@@ -87,7 +87,8 @@ TEST_F(LiveSettings, TheColourKeyPassReadsItsSettingsForEveryPixel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     bool changedMidPass = false;
-    for (int attempt = 0; attempt < 20 && !changedMidPass; ++attempt) {
+    // Many tries: a loaded machine may hold the test back for longer than a whole pass.
+    for (int attempt = 0; attempt < 200 && !changedMidPass; ++attempt) {
       c.before();
       progress.setText("");
       // The pass waits for 画板2 at each pixel read. Started while the test holds it, it
@@ -153,16 +154,19 @@ TEST_F(LiveSettings, TheSpecklePassReadsModeAndColourAtEveryUse) {
     // is found by halving and doubling until the change lands inside the scan.
     auto gap = std::chrono::microseconds(200);
     bool changedInScan = false;
-    for (int attempt = 0; attempt < 30 && !changedInScan; ++attempt) {
+    // Many tries: on a loaded machine the pass's start jitters by about as long as a scan.
+    for (int attempt = 0; attempt < 200 && !changedInScan; ++attempt) {
       output.clear();
       picker.setColour(kBlack);
       for (const Point p : speckles) output.drawPoint(p.x, p.y, kWhite);
       // Started while the test holds 画板3, the pass waits for it; it runs in the gap.
       output.withShown([&](const Raster&) { choose("组合框_去杂色", 1); });
-      // A spin, not a sleep: a sleep on Windows lasts at least a timer tick (1 to 16 ms),
-      // longer than a whole scan, so the gap could never be made short enough.
+      // A busy spin, neither a sleep nor yields: a sleep on Windows lasts at least a timer
+      // tick (1 to 16 ms), and on a loaded machine a yield gives the core away for as
+      // long, both longer than a whole scan, so the gap could never be made short enough.
       const auto until = std::chrono::steady_clock::now() + gap;
-      while (std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      while (std::chrono::steady_clock::now() < until) {
+      }
       output.withShown([&](const Raster&) { c.change(); });
       finishPasses();
       const auto counts = phasesOf(speckles, output, c.phases);
