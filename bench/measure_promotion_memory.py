@@ -10,7 +10,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
-from harness import Session  # noqa: E402
+from harness import MAIN_TITLE, Session  # noqa: E402
 import test_promotion as promo  # noqa: E402
 
 
@@ -22,35 +22,19 @@ def status_kib(pid, field):
     return 0
 
 
-def descendants(pid):
-    kids = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-        except OSError:
-            continue
-        if ppid == pid:
-            kids.append(int(entry))
-            kids.extend(descendants(int(entry)))
-    return kids
-
-
 def measure(label, binary, url, settle, page=False):
     with Session() as s:
         s.env["QIRVO_PROMOTION_URL"] = url
         s.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
         proc = s.spawn([binary], quiet=True)
-        wid = s.find_window(promo.TITLE)
+        wid = s.find_window(MAIN_TITLE)
         x, y, _, _ = s.window_geometry(wid)
         if page:
             s.wait_for(lambda: promo.panel_is_page(s, x, y), 30, "no page")
         time.sleep(settle)
         rss = status_kib(proc.pid, "VmRSS")
         hwm = status_kib(proc.pid, "VmHWM")
-        helpers = sum(status_kib(k, "VmRSS") for k in descendants(proc.pid))
+        helpers = promo.helpers_rss_kib(proc.pid)
         print(f"{label:48s} VmRSS {rss / 1024:6.1f} MB  VmHWM {hwm / 1024:6.1f} MB"
               f"  helpers {helpers / 1024:6.1f} MB")
 
@@ -68,6 +52,8 @@ def main():
         measure("endless body, cut at 1 MiB", binary, server.url, 3)
     with promo.Server(200, promo.GBK_PAGE) as server:
         measure("page shown", binary, server.url, 2, page=True)
+    with promo.Server(200, promo.HOSTILE_PAGE) as server:
+        measure("hostile page shown (scripts, endless picture)", binary, server.url, 5, page=True)
 
 
 if __name__ == "__main__":

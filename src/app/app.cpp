@@ -73,6 +73,9 @@ void App::startPromotionLoader() {
 }
 
 void App::onCaptureButton() {
+  // The overlay would open above a waiting dialog but get none of its input, covering the
+  // screen with nothing that answers. The dialog comes forward instead, to be answered first.
+  if (platform_.dialogs().raiseOpenDialog()) return;
   // The close takes effect after this handler, so the magnifier may show for a moment
   // over the capture window; its own next tick sees the request too.
   if (magnifier_->isOpen()) magnifier_->close();
@@ -93,6 +96,8 @@ void App::exitCleanup() {
   state_.capturedPicture.clear();
   // A worker that still runs holds on to the reader; it is released with the process.
   if (state_.pixelReader) state_.pixelReader->destroy();
+  // The captured picture handed to the paint program would otherwise stay on disk for good.
+  removePaintTempFiles();
 }
 
 void App::endProgram(int code) {

@@ -52,7 +52,7 @@ std::vector<std::string> listDirectory(EventPump& events, const std::filesystem:
                                        std::string_view pattern, ListedName form) {
   std::vector<std::string> names;
   std::error_code ec;
-  std::filesystem::directory_iterator it(directory, ec);
+  std::filesystem::directory_iterator it(asDirectory(directory), ec);
   if (ec) return names;
   std::string prefix;
   if (form == ListedName::WithDirectory) {

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // refuse a write that the bits allow. Creating a file is the one honest test.
 bool canWriteIn(const fs::path& folder) {
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  const fs::path probe = folder / (".qirvo-write-test-" + std::to_string(stamp));
+  const fs::path probe = asDirectory(folder) / (".qirvo-write-test-" + std::to_string(stamp));
   {
     std::ofstream out(probe, std::ios::binary);
     if (!out) return false;

@@ -1,5 +1,7 @@
 #include "files/picture_name.h"
 
+#include <vector>
+
 namespace qirvo {
 
 namespace {
@@ -35,6 +37,31 @@ bool isWindowsDeviceName(std::string_view name) {
   return false;
 }
 
+constexpr std::size_t kLongestFileName = 255;
+constexpr std::string_view kExtension = ".bmp";
+
+bool isContinuationByte(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// UTF-16 units of UTF-8 text: one per character, two for those beyond U+FFFF (four bytes).
+std::size_t utf16Length(std::string_view text) {
+  std::size_t units = 0;
+  for (const char c : text) {
+    if (isContinuationByte(c)) continue;
+    units += static_cast<unsigned char>(c) >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+// Where each character of UTF-8 text starts.
+std::vector<std::size_t> characterStarts(std::string_view text) {
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!isContinuationByte(text[i])) starts.push_back(i);
+  return starts;
+}
+
 }  // namespace
 
 PictureNameCheck checkPictureName(std::string_view name, SystemKind system) {
@@ -57,7 +84,26 @@ PictureNameCheck checkPictureName(std::string_view name, SystemKind system) {
       return PictureNameCheck::ReservedCharacter;
     if (isWindowsDeviceName(name)) return PictureNameCheck::DeviceName;
   }
+  // Windows counts a name in UTF-16 units; Linux file systems in bytes.
+  const std::size_t length = system == SystemKind::Windows ? utf16Length(name) : name.size();
+  if (length + kExtension.size() > kLongestFileName) return PictureNameCheck::TooLong;
   return PictureNameCheck::Allowed;
+}
+
+std::string nameForMessage(std::string_view name) {
+  constexpr std::size_t kKeptEachSide = 16;
+  const std::vector<std::size_t> starts = characterStarts(name);
+  if (starts.size() <= 2 * kKeptEachSide + 8) return std::string(name);
+  const std::size_t headEnd = starts[kKeptEachSide];
+  const std::size_t tailStart = starts[starts.size() - kKeptEachSide];
+  return std::string(name.substr(0, headEnd)) + "…" + std::string(name.substr(tailStart));
+}
+
+const char* tooLongNameMessage(SystemKind system) {
+  return system == SystemKind::Windows
+             ? "图片名太长:加上 .bmp,文件名最多 255 个字符。\n请换一个短一些的图片名。"
+             : "图片名太长:加上 .bmp,文件名最多 255 个字节\n"
+               "(一个汉字占 3 个字节)。请换一个短一些的图片名。";
 }
 
 const char* refusedNameMessage(SystemKind system) {

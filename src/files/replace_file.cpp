@@ -7,11 +7,34 @@
 #include <string>
 #include <system_error>
 
+#include "files/utf8_path.h"
+
 namespace qirvo {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The program's temporary names: ".qirvo-", 16 hexadecimal digits, "-", a decimal count,
+// ".tmp"; and the folder probe ".qirvo-write-test-" with a decimal stamp.
+constexpr std::string_view kTemporaryPrefix = ".qirvo-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::string_view kProbePrefix = ".qirvo-write-test-";
+
+bool allOf(std::string_view text, bool (*accepted)(char)) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (!accepted(c)) return false;
+  return true;
+}
+
+bool isDecimal(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool isLowerHex(char c) {
+  return isDecimal(c) || (c >= 'a' && c <= 'f');
+}
 
 // A name no other writer uses: short, so a target name near the system's length limit
 // still leaves room for it.
@@ -20,8 +43,9 @@ fs::path temporaryBeside(const fs::path& target) {
   static thread_local std::mt19937_64 random{std::random_device{}()};
   for (int attempt = 0; attempt < 16; ++attempt) {
     char name[48];
-    std::snprintf(name, sizeof name, ".qirvo-%016llx-%u.tmp",
-                  static_cast<unsigned long long>(random()), counter.fetch_add(1));
+    std::snprintf(name, sizeof name, "%s%016llx-%u%s", kTemporaryPrefix.data(),
+                  static_cast<unsigned long long>(random()), counter.fetch_add(1),
+                  kTemporarySuffix.data());
     fs::path candidate = target.parent_path() / name;
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
@@ -78,6 +102,49 @@ bool hasOwnerWrite(const fs::file_status& s) {
 }
 
 }  // namespace
+
+bool isOwnTemporaryName(std::string_view name) {
+  if (name.starts_with(kProbePrefix)) return allOf(name.substr(kProbePrefix.size()), isDecimal);
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
+  name.remove_prefix(kTemporaryPrefix.size());
+  name.remove_suffix(kTemporarySuffix.size());
+  constexpr std::size_t kDigits = 16;
+  return name.size() > kDigits + 1 && allOf(name.substr(0, kDigits), isLowerHex) &&
+         name[kDigits] == '-' && allOf(name.substr(kDigits + 1), isDecimal);
+}
+
+void removeOwnLeftovers(const fs::path& folder, std::chrono::seconds olderThan) {
+  std::error_code ec;
+  const auto now = fs::file_time_type::clock::now();
+  for (fs::directory_iterator it(asDirectory(folder), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const fs::path& entry = it->path();
+    if (!isOwnTemporaryName(utf8FromPath(entry.filename()))) continue;
+    std::error_code entryError;
+    // A link under such a name is no leftover of ours: what it points to stays.
+    if (!fs::is_regular_file(fs::symlink_status(entry, entryError))) continue;
+    const auto written = fs::last_write_time(entry, entryError);
+    if (entryError || now - written < olderThan) continue;
+    fs::remove(entry, entryError);
+  }
+}
+
+WriteOutcome replaceEntry(const fs::path& target, std::span<const std::uint8_t> bytes) {
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(target, ec))) return WriteOutcome::Failed;
+  const fs::path temporary = temporaryBeside(target);
+  if (temporary.empty()) return WriteOutcome::Failed;
+  std::error_code ignored;
+  if (writeNew(temporary, bytes) != TemporaryWrite::Written) {
+    fs::remove(temporary, ignored);
+    return WriteOutcome::Failed;
+  }
+  // A rename replaces the entry at the target, a link included, and never what it points to.
+  fs::rename(temporary, target, ec);
+  if (!ec) return WriteOutcome::Written;
+  fs::remove(temporary, ignored);
+  return WriteOutcome::Failed;
+}
 
 WriteOutcome replaceFile(const fs::path& target, std::span<const std::uint8_t> bytes,
                          ExistingTarget existing) {

@@ -1,7 +1,9 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string_view>
 
 namespace qirvo {
 
@@ -29,5 +31,22 @@ enum class WriteOutcome {
 // - with Keep, the new file takes the target's name only if that name is still free.
 WriteOutcome replaceFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                          ExistingTarget existing);
+
+// Puts the bytes at `target` as a file of its own, whatever stood there: a symbolic link is
+// replaced itself and never written through, so a file the program keeps for itself (the
+// paint hand-off's) cannot be turned into a write somewhere else. A folder at the target
+// is left alone and fails the write. Written or Failed.
+WriteOutcome replaceEntry(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+
+// Whether `name` is one of the program's own temporary names: a write in progress (which a
+// killed program leaves behind) or a probe of whether a folder takes new files.
+bool isOwnTemporaryName(std::string_view name);
+
+// Removes, from `folder`, plain files under the program's own temporary names that were last
+// written more than `olderThan` ago: what writes cut short by a killed program left there.
+// Newer ones may belong to a write going on now. Anything else is never touched.
+inline constexpr std::chrono::hours kLeftoverAge{24};
+void removeOwnLeftovers(const std::filesystem::path& folder,
+                        std::chrono::seconds olderThan = kLeftoverAge);
 
 }  // namespace qirvo

@@ -1,5 +1,6 @@
 #include "files/save_picture.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -46,6 +47,19 @@ std::filesystem::path targetPath(const std::filesystem::path& runDirectory,
   return target;
 }
 
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Letter case aside, as file systems that ignore it keep the case of the older file.
+bool listsName(const std::vector<std::string>& listing, const std::string& fileName) {
+  return std::any_of(listing.begin(), listing.end(), [&](const std::string& entry) {
+    return entry.size() == fileName.size() &&
+           std::equal(entry.begin(), entry.end(), fileName.begin(),
+                      [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
+  });
+}
+
 }  // namespace
 
 void savePictureFile(AppContext& app, SavedPicture which) {
@@ -64,8 +78,12 @@ void savePictureFile(AppContext& app, SavedPicture which) {
     dialogs.messageBox("请输入图片名", MessageButtons::Ok);
     return;
   }
-  if (checkPictureName(name, platform.systemKind()) != PictureNameCheck::Allowed) {
-    dialogs.messageBox(refusedNameMessage(platform.systemKind()), MessageButtons::Ok);
+  if (const PictureNameCheck check = checkPictureName(name, platform.systemKind());
+      check != PictureNameCheck::Allowed) {
+    dialogs.messageBox(check == PictureNameCheck::TooLong
+                           ? tooLongNameMessage(platform.systemKind())
+                           : refusedNameMessage(platform.systemKind()),
+                       MessageButtons::Ok);
     return;
   }
   const std::string fileName = name + ".bmp";
@@ -76,6 +94,7 @@ void savePictureFile(AppContext& app, SavedPicture which) {
   };
 
   bool written = false;
+  bool keptItsName = true;
   try {
     const std::filesystem::path target = targetPath(folder.path, fileName);
     bool exists = false;
@@ -95,6 +114,9 @@ void savePictureFile(AppContext& app, SavedPicture which) {
     }
     if (exists && !askOverwrite()) return;
 
+    // A save cut short by a killed program leaves its temporary file; the next save to the
+    // folder clears such leftovers once they are surely no write going on now.
+    removeOwnLeftovers(folder.path);
     ExistingTarget mode = exists ? ExistingTarget::Replace : ExistingTarget::Keep;
     for (;;) {
       const PictureBytes bytes =
@@ -108,20 +130,33 @@ void savePictureFile(AppContext& app, SavedPicture which) {
       if (!askOverwrite()) return;
       mode = ExistingTarget::Replace;
     }
+    // A file system may store a name other than the one asked for and say nothing (Wine
+    // cuts a name to what the host's file system holds): only a file the folder lists under
+    // its own name is saved.
+    if (written)
+      keptItsName = listsName(listDirectory(platform.events(), folder.path, "*.*"), fileName);
   } catch (const std::exception&) {
     written = false;  // a name the platform cannot even represent as a path
   }
+  if (!keptItsName) {
+    dialogs.messageBox(nameForMessage(name) + ".bmp" +
+                           " 保存失败:文件系统没有用这个名字保存图片(图片名可能太长)。"
+                           "请换一个短一些的图片名",
+                       MessageButtons::Ok);
+    return;
+  }
   if (!written) {
     dialogs.messageBox(
-        fileName +
+        nameForMessage(name) + ".bmp" +
             " 保存失败,文件没有写入。请检查图片名是否有效,以及程序所在的目录是否存在、是否可写",
         MessageButtons::Ok);
     return;
   }
   if (folder.kind == FolderKind::BesideProgram)
-    dialogs.messageBox(name + successText(which), MessageButtons::Ok);
+    dialogs.messageBox(nameForMessage(name) + successText(which), MessageButtons::Ok);
   else
-    dialogs.messageBox(savedElsewhereText(which, fileName, folder.path), MessageButtons::Ok);
+    dialogs.messageBox(savedElsewhereText(which, nameForMessage(name) + ".bmp", folder.path),
+                       MessageButtons::Ok);
 }
 
 }  // namespace qirvo

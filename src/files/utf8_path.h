@@ -17,4 +17,15 @@ inline std::string utf8FromPath(const std::filesystem::path& path) {
   return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
+// A folder as the system's calls should take it: with a final separator, so that a bare
+// drive ("C:", the folder of a program at a drive's root) means the drive's root, not the
+// drive's current folder.
+inline std::filesystem::path asDirectory(const std::filesystem::path& folder) {
+  std::filesystem::path out = folder;
+  const auto& text = out.native();
+  if (!text.empty() && text.back() != std::filesystem::path::preferred_separator)
+    out += std::filesystem::path::preferred_separator;
+  return out;
+}
+
 }  // namespace qirvo

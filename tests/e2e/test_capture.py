@@ -12,6 +12,7 @@ from pattern import bands, dimmed  # noqa: E402
 BINARY = os.environ["QIRVO_BINARY"]
 PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
 POPUP_WINDOW = os.environ.get("QIRVO_POPUP_WINDOW")
+KEY_CLIENT = os.environ.get("QIRVO_KEY_CLIENT")
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
 TITLE = "Lumetra-Qirvo出品"
 OUTLINE = (96, 200, 253)
@@ -189,8 +190,44 @@ def test_overlay_stays_above_a_window_opened_later():
         wait_no_overlay(s)
 
 
+def test_no_overlay_while_a_message_box_waits():
+    # The overlay would open above the modal box and take no input at all: the screen would
+    # stay covered until the program is killed. Ctrl+1, from the box or from another
+    # application, brings the box forward instead; the button cannot be reached. Once the
+    # box is answered, Ctrl+1 captures again.
+    with Session() as s:
+        _, main = start(s)
+        x, y, _, _ = main
+        s.xdotool("mousemove", x + 150, y + 89, "click", 1)  # 保存图片 before any capture
+        box = s.find_window("Qirvo提示")
+        client = s.spawn([KEY_CLIENT, os.path.join(s.tmp, "keys.log")])
+        other = s.find_window("qirvo-key-client")
+        for press in ("hotkey from the box", "button", "hotkey from another application"):
+            if press == "button":
+                click_capture_button(s, main)
+            else:
+                if press.endswith("application"):
+                    s.xdotool("windowactivate", "--sync", other)
+                s.xdotool("key", "ctrl+1")
+            time.sleep(1.0)
+            check(s.screenshot().pixel(20, 20) == bands(20, 20), f"{press}: an overlay opened")
+            check(box in s.message_boxes(), f"{press}: the message box went")
+        s.wait_for(lambda: s.xdotool("getactivewindow") == box, 5,
+                   "Ctrl+1 did not bring the message box forward")
+        if ARTIFACTS:
+            s.save_png(os.path.join(ARTIFACTS, "ctrl1_during_message_box.png"))
+        s.xdotool("key", "Return")
+        s.wait_message_box_gone(box)
+        s.xdotool("key", "ctrl+1")
+        wait_overlay(s)
+        s.xdotool("mousemove", 1000, 900, "click", 3)
+        wait_no_overlay(s)
+        check(client.poll() is None, "the key client ended")
+
+
 if __name__ == "__main__":
     main([test_capture_by_dragging_and_double_click, test_capture_is_pixel_exact_at_scale_factor_2,
           test_a_drag_brought_back_captures_what_the_overlay_shows,
           test_arrow_keys_and_wheel_edit_the_selection, test_right_press_leaves_without_capturing,
-          test_overlay_stays_above_a_window_opened_later])
+          test_overlay_stays_above_a_window_opened_later,
+          test_no_overlay_while_a_message_box_waits])

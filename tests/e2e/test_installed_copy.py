@@ -1,6 +1,7 @@
 """An installed copy: `cmake --install` into a temporary root, the program started from the
 Exec line of its menu entry by a user who cannot write the program's folder; a save lands
-in that user's picture folder, and the message box (kept as a screenshot) says where."""
+in that user's picture folder, and the message box (kept as a screenshot) says where.
+图片编辑 hands the capture over through that folder too."""
 
 import os
 import shutil
@@ -11,6 +12,7 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 from harness import Session, check, main  # noqa: E402
 from pattern import bands, dimmed  # noqa: E402
+from test_paint_hand_off import FAKE_PAINT  # noqa: E402
 
 BUILD = os.environ["QIRVO_BUILD_DIR"]
 PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
@@ -38,7 +40,16 @@ def test_installed_copy_saves_in_the_picture_folder():
         for d in (home, runtime):
             os.mkdir(d, 0o700)
             os.chown(d, NOBODY, NOBODY)
-        s.env.update(HOME=home, XDG_RUNTIME_DIR=runtime, PATH=bindir + ":" + s.env["PATH"])
+        # The user's paint program: records what it is given.
+        fakebin, record = os.path.join(s.tmp, "fakebin"), os.path.join(s.tmp, "record")
+        os.mkdir(fakebin, 0o755)
+        os.mkdir(record, 0o700)
+        os.chown(record, NOBODY, NOBODY)
+        with open(os.path.join(fakebin, "kolourpaint"), "w") as f:
+            f.write(FAKE_PAINT)
+        os.chmod(os.path.join(fakebin, "kolourpaint"), 0o755)
+        s.env.update(HOME=home, XDG_RUNTIME_DIR=runtime, FAKE_PAINT_RECORD=record,
+                     PATH=bindir + ":" + fakebin + ":" + s.env["PATH"])
         s.env.pop("XDG_CONFIG_HOME", None)
         s.env.pop("XDG_PICTURES_DIR", None)
 
@@ -81,6 +92,20 @@ def test_installed_copy_saves_in_the_picture_folder():
               f"saved picture has {len(data)} bytes")
         # The message names the folder: a long line, far wider than the usual message.
         check(box_width > 300, f"message box only {box_width} pixels wide")
+
+        # 图片编辑: the file goes where the pictures go, not beside the installed program.
+        s.wait_message_box_gone(box)
+        s.xdotool("mousemove", x + 106 + 44, y + 51 + 12, "click", 1)
+        args = os.path.join(record, "args")
+        s.wait_for(lambda: os.path.exists(args) or s.message_boxes(), 10,
+                   "the paint program was not started")
+        check(not s.message_boxes(), "图片编辑 gave a message")
+        temp = os.path.join(home, "Pictures", "Qirvo", "Qirvo图片.bmp")
+        with open(args) as f:
+            check(f.read().splitlines() == ["1", temp], "the paint program got another file")
+        check(open(os.path.join(record, "copy.bmp"), "rb").read() == data,
+              "the paint program got another picture")
+        s.wait_for(lambda: not os.path.exists(temp), 12, "the temporary file stayed")
 
 
 if __name__ == "__main__":

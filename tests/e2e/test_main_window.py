@@ -1,7 +1,10 @@
-"""MainWindow on a real X display: title, client size, first look, closing."""
+"""MainWindow on a real X display: title, client size, first look, closing; and without
+any display, one line on stderr that says so and exit code 2."""
 
 import os
+import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -10,8 +13,6 @@ from harness import Session, check, main  # noqa: E402
 BINARY = os.environ["QIRVO_BINARY"]
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
 TITLE = "Lumetra-Qirvo出品"
-
-
 
 
 def test_main_window_opens_closes():
@@ -46,5 +47,24 @@ def test_main_window_opens_closes():
         check(proc.poll() == 0, f"exit code {proc.poll()} after close")
 
 
+def test_without_a_display_one_line_and_exit_2():
+    # No display at all, and a display that does not answer.
+    free = next(n for n in range(4000, 5000) if not os.path.exists(f"/tmp/.X11-unix/X{n}"))
+    with tempfile.TemporaryDirectory(prefix="qirvo-nodisplay-") as runtime:
+        os.chmod(runtime, 0o700)
+        for display in (None, f":{free}"):
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+            env["XDG_RUNTIME_DIR"] = runtime
+            if display:
+                env["DISPLAY"] = display
+            p = subprocess.run([BINARY], env=env, capture_output=True, text=True, timeout=30)
+            check(p.returncode == 2, f"DISPLAY={display}: exit code {p.returncode}, want 2")
+            check(p.stdout == "", f"DISPLAY={display}: printed {p.stdout!r}")
+            check(p.stderr.count("\n") == 1 and p.stderr.startswith("qirvo: ")
+                  and "qirvo --help" in p.stderr,
+                  f"DISPLAY={display}: stderr {p.stderr!r}")
+
+
 if __name__ == "__main__":
-    main([test_main_window_opens_closes])
+    main([test_main_window_opens_closes, test_without_a_display_one_line_and_exit_2])

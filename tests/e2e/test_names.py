@@ -1,6 +1,7 @@
 """Saving under hostile picture names on a real X display: a name that reaches out of the
 program's folder or holds a NUL is refused with nothing written, and the overwrite
-question has 是 first and as its default, also where the desktop puts No first."""
+question has 是 first and as its default, also where the desktop puts No first. A save
+clears what saves cut short by a killed program left in the folder a day ago or more."""
 
 import os
 import sys
@@ -182,6 +183,44 @@ def test_overwrite_question_has_yes_first_and_default():
         check(read(target) == OLD, "Escape replaced the file")
 
 
+def test_a_save_clears_leftovers_of_killed_saves():
+    with Session() as s:
+        p = Program(s)
+        p.capture()
+        day = 24 * 3600
+        planted = {  # name: (age in seconds, whether the save removes it)
+            ".qirvo-0123456789abcdef-7.tmp": (2 * day, True),  # a killed save's, two days old
+            ".qirvo-write-test-123456789": (2 * day, True),    # a killed folder probe's
+            ".qirvo-fedcba9876543210-8.tmp": (3600, False),    # may be a save going on now
+            ".qirvo-notes.tmp": (2 * day, False),              # the user's own
+            "picture.bmp": (2 * day, False),
+        }
+        now = time.time()
+        for name, (age, _) in planted.items():
+            path = os.path.join(p.dir, name)
+            with open(path, "wb") as f:
+                f.write(OLD)
+            os.utime(path, (now - age, now - age))
+        # A link under such a name is no leftover: neither it nor what it points to goes.
+        target = os.path.join(s.tmp, "linked.txt")
+        with open(target, "wb") as f:
+            f.write(OLD)
+        link = os.path.join(p.dir, ".qirvo-00000000000000aa-1.tmp")
+        os.symlink(target, link)
+        os.utime(link, (now - 2 * day, now - 2 * day), follow_symlinks=False)
+
+        p.clear_name()
+        s.xdotool("type", "fresh")
+        box, _ = p.save()
+        p.answer(box)
+        check(os.path.exists(os.path.join(p.dir, "fresh.bmp")), "fresh.bmp was not saved")
+        for name, (_, removed) in planted.items():
+            check(os.path.exists(os.path.join(p.dir, name)) != removed,
+                  f"{name} {'stayed' if removed else 'was removed'}")
+        check(os.path.islink(link) and read(target) == OLD, "the link or its file went")
+
+
 if __name__ == "__main__":
     main([test_names_that_leave_the_folder_are_refused,
-          test_overwrite_question_has_yes_first_and_default])
+          test_overwrite_question_has_yes_first_and_default,
+          test_a_save_clears_leftovers_of_killed_saves])

@@ -1,8 +1,10 @@
-"""The Windows program under Wine: Ctrl+1 starts a capture, the magnifier shows the zoom
-and crosshair over a known pattern, and while it is open the four arrows move the pointer
-by one pixel (clamped at the screen's edge); closed, it gives the arrows back. Wine hands
-WM_HOTKEY over only while one of its windows has the X focus, so each key press goes to
-the focused MainWindow."""
+"""The Windows program under Wine: Ctrl+1 starts a capture, but not while a message box
+waits (it brings the box forward instead); the magnifier shows the zoom and crosshair over
+a known pattern, and while it is open the four arrows move the pointer by one pixel
+(clamped at the screen's edge), arrows with Shift, Ctrl or Alt go on to the application;
+closed by its button, by Ctrl+1 or by 截图, it gives the arrows back. Wine hands WM_HOTKEY
+over only while one of its windows has the X focus, so each key press goes to the focused
+MainWindow (or its message box)."""
 
 import os
 import sys
@@ -12,7 +14,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import wine  # noqa: E402
 from harness import Session, check, main  # noqa: E402
 from pattern import bands, dimmed, zoom_mismatches  # noqa: E402
-from win32_test_program import EXE, PREFIX, Program, wait_pixel  # noqa: E402
+from win32_test_program import TITLE, EXE, PREFIX, Program, wait_pixel  # noqa: E402
 
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
 PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
@@ -101,9 +103,99 @@ def test_magnifier_zoom_crosshair_and_arrows():
             p.stop()
 
 
+def test_no_overlay_while_a_message_box_waits():
+    with Session() as s:
+        s.paint_root(PAINT_ROOT, "bands")
+        p = Program(s, EXE, windows=True)
+        try:
+            p.click(150, 89)  # 保存图片 before any capture: a message box
+            box = s.wait_for(lambda: next(iter(p.message_boxes()), None), 15, "no message box")
+            for how in ("Ctrl+1", "截图"):
+                if how == "Ctrl+1":
+                    s.xdotool("windowfocus", "--sync", box, "key", "ctrl+1")
+                else:
+                    p.click(150, 13)
+                time.sleep(1.0)
+                check(s.screenshot().pixel(*PROBE) == bands(*PROBE), f"{how} opened an overlay")
+                check(box in p.message_boxes(), f"the message box went after {how}")
+            s.xdotool("windowfocus", "--sync", box, "key", "Return")
+            s.wait_for(lambda: box not in p.message_boxes(), 10, "message box stayed")
+            press(p, "ctrl+1")
+            wait_pixel(s, PROBE, dimmed(bands(*PROBE)), "Ctrl+1 opened no overlay after the box")
+            s.xdotool("mousemove", 1000, 900, "click", 3)
+            wait_pixel(s, PROBE, bands(*PROBE), "the overlay stayed")
+            check(p.proc.poll() is None, "the program ended")
+        finally:
+            p.stop()
+
+
+def name_box(p):
+    return next(text for kind, text in p.texts(TITLE) if kind == "Edit" and text != "1.0")
+
+
+def test_arrows_with_modifiers_and_after_a_capture_reach_the_application():
+    """With the magnifier open, an arrow with Shift, Ctrl or Alt moves no pointer and reaches
+    the picture-name box; Ctrl+1 and 截图 close the magnifier and give plain arrows back."""
+    with Session() as s:
+        s.paint_root(PAINT_ROOT, "bands")
+        p = Program(s, EXE, windows=True)
+        try:
+            p.click(44 + 40, 105 + 10)
+            s.xdotool("type", "abc")
+            p.click(150, 38)  # 打开放大镜
+            s.wait_for(lambda: magnifier_at(s, 0) or magnifier_at(s, 1280 - 320), 5,
+                       "no magnifier")
+            p.click(44 + 40, 105 + 10)  # the keyboard to the box again
+            s.xdotool("mousemove", 1000, 500)
+            for key in ("shift+Left", "ctrl+Left", "alt+Left"):
+                press(p, key)
+                time.sleep(0.3)
+                check(pointer(s) == (1000, 500), f"{key} moved the pointer to {pointer(s)}")
+            # Shift+Left reached the box and selected the last letter, which X replaces.
+            press(p, "End")
+            press(p, "shift+Left")
+            press(p, "X")
+            s.wait_for(lambda: name_box(p) == "abX", 5, f"the box holds {name_box(p)!r}")
+
+            for how in ("ctrl+1", "截图"):
+                press(p, "Left")
+                s.wait_for(lambda: pointer(s) == (999, 500), 3, f"Left did not nudge: {pointer(s)}")
+                s.xdotool("mousemove", 1000, 500)
+                if how == "ctrl+1":
+                    press(p, "ctrl+1")
+                else:
+                    p.click(150, 13)
+                    s.xdotool("mousemove", 1000, 500)
+                wait_pixel(s, PROBE, dimmed(bands(*PROBE)), f"{how} opened no overlay")
+                s.xdotool("mousemove", 1000, 500, "click", 3)
+                wait_pixel(s, PROBE, bands(*PROBE), "the overlay stayed")
+                check(not magnifier_at(s, 0) and not magnifier_at(s, 1280 - 320),
+                      f"the magnifier stayed after {how}")
+                p.click(44 + 40, 105 + 10)
+                s.xdotool("mousemove", 1000, 500)
+                press(p, "End")
+                press(p, "Left")
+                time.sleep(0.3)
+                check(pointer(s) == (1000, 500), f"Left moved the pointer after {how}")
+                press(p, "Y")  # the box had the Left: Y goes before the last letter
+                want = "abYX" if how == "ctrl+1" else "abYYX"
+                s.wait_for(lambda: name_box(p) == want, 5, f"the box holds {name_box(p)!r}")
+                if how == "ctrl+1":
+                    p.click(150, 38)  # open it again for 截图
+                    s.wait_for(lambda: magnifier_at(s, 0) or magnifier_at(s, 1280 - 320), 5,
+                               "no magnifier the second time")
+                    p.click(44 + 40, 105 + 10)
+                    s.xdotool("mousemove", 1000, 500)
+            check(p.proc.poll() is None, "the program ended")
+        finally:
+            p.stop()
+
+
 if __name__ == "__main__":
     if not (EXE and PREFIX and os.path.exists(EXE)):
         print("no Windows program or Wine prefix given: skipped")
         sys.exit(77)
     wine.prepare(PREFIX)
-    main([test_ctrl1_starts_a_capture, test_magnifier_zoom_crosshair_and_arrows])
+    main([test_ctrl1_starts_a_capture, test_magnifier_zoom_crosshair_and_arrows,
+          test_no_overlay_while_a_message_box_waits,
+          test_arrows_with_modifiers_and_after_a_capture_reach_the_application])

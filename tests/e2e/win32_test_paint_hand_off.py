@@ -1,8 +1,9 @@
 """图片编辑 in the Windows program under Wine: a fake mspaint.exe on the Wine path records
 its command line and copies the picture it is given. The path must reach it as one
 argument from a run directory with blanks; a run directory containing "Administrator" puts
-the picture at c:\\; the temporary file goes some five seconds after the start. With no
-paint program the Linux build's message comes and the file goes at once."""
+the picture at c:\\; a program at a drive's root gives one backslash after the drive; the
+temporary file goes some five seconds after the start. With no paint program the Linux
+build's message comes and the file goes at once."""
 
 import os
 import sys
@@ -56,7 +57,9 @@ def run_directory_case(folder, temp_of):
             check((w, h) == (150, 140), f"handed picture is {w}x{h}")
             for (cx, cy), got in px.items():
                 check(got == bands(L + cx, T + cy), f"handed pixel ({cx},{cy}) is {got}")
-            check(0.9 <= started, f"started {started:.2f} s after the click")
+            # The upper bound: one second of waiting, at most one more for the program to be
+            # ready, and the record's own polling.
+            check(0.9 <= started <= 5.0, f"started {started:.2f} s after the click")
             s.wait_for(lambda: not os.path.exists(unix_temp), 12, "the temporary file stayed")
             gone = time.time() - clicked
             check(gone >= 5.5, f"the file went {gone:.2f} s after the click")
@@ -80,6 +83,13 @@ def test_run_directory_of_administrator():
     run_directory_case("Administrator files", temp_of)
 
 
+def test_run_directory_at_a_drive_root():
+    # c:\qirvo.exe: the run directory is "C:", the file "C:\Qirvo图片.bmp", never "C:\\…".
+    def temp_of(p):
+        return os.path.join(PREFIX, "drive_c", TEMP_NAME), "c:\\" + TEMP_NAME
+    run_directory_case(os.path.join(PREFIX, "drive_c"), temp_of)
+
+
 def test_no_paint_program_says_so():
     with Session() as s:
         s.paint_root(PAINT_ROOT, "bands")
@@ -89,8 +99,11 @@ def test_no_paint_program_says_so():
             capture(p, L, T, R, B)
             p.click(150, 63)
             s.wait_for(lambda: os.path.exists(temp), 5, "no temporary file during the wait")
-            box = p.answer_message(artifact="win32_no_paint_message.png")
-            check(box, "no message box")
+            s.wait_for(lambda: p.message_boxes(), 15, "no message box")
+            time.sleep(0.3)
+            text = p.message_text()
+            check(text == NO_PAINT, f"message {text!r}, want {NO_PAINT!r}")
+            p.answer_message(artifact="win32_no_paint_message.png")
             check(not os.path.exists(temp), "the temporary file stayed")
             check(p.proc.poll() is None, "the program ended")
         finally:
@@ -103,4 +116,4 @@ if __name__ == "__main__":
         sys.exit(77)
     wine.prepare(PREFIX)
     main([test_run_directory_with_blanks, test_run_directory_of_administrator,
-          test_no_paint_program_says_so])
+          test_run_directory_at_a_drive_root, test_no_paint_program_says_so])

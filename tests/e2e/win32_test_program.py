@@ -6,6 +6,7 @@ byte for byte, those of the Linux program after the same clicks on the same scre
 
 import os
 import shutil
+import subprocess
 import sys
 import time
 
@@ -21,7 +22,10 @@ LINUX_BINARY = os.environ.get("QIRVO_BINARY", "")
 PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
 TITLE = "Lumetra-Qirvo出品"
+BOX_TITLE = "Qirvo提示"
 CLIENT = (403, 233)
+# Reads the texts of a window's controls (a screenshot cannot tell one message from another).
+WINDOW_TEXT = os.path.join(os.path.dirname(os.path.dirname(EXE)), "test_tools", "window_text.exe")
 OUTLINE = (96, 200, 253)
 
 
@@ -30,9 +34,11 @@ class Program:
     itself), and where its client area lies on the screen."""
 
     def __init__(self, s, binary, windows, folder="program"):
+        """folder: below the session's folder, or an absolute path (the program is then
+        removed from it again by stop())."""
         self.s, self.windows = s, windows
         self.folder = os.path.join(s.tmp, folder)
-        os.mkdir(self.folder)
+        os.makedirs(self.folder, exist_ok=True)
         self.path = os.path.join(self.folder, os.path.basename(binary))
         shutil.copy(binary, self.path)
         if windows:
@@ -79,9 +85,34 @@ class Program:
         self.s.wait_for(lambda: box not in self.message_boxes(), 10, "message box stayed")
         return box
 
+    def texts(self, title=BOX_TITLE):
+        """(class, text) of each control of the shown window titled `title`; line breaks
+        in a text read as "\\n"."""
+        res = subprocess.run([wine.WINE, WINDOW_TEXT, title], env=self.s.env,
+                             capture_output=True, timeout=60)
+        check(res.returncode == 0, f"no window titled {title}")
+        return [tuple(line.split("\t", 1)) for line in res.stdout.decode("utf-8").splitlines()]
+
+    def message_text(self):
+        """The text of the message box on the screen now."""
+        statics = [text for kind, text in self.texts() if kind == "Static" and text]
+        check(len(statics) == 1, f"message box texts {statics}")
+        return statics[0]
+
+    def type_name(self, name):
+        """Puts `name` into the picture-name box through the clipboard, as a paste."""
+        self.click(44 + 40, 105 + 10)
+        self.s.xdotool("key", "ctrl+a", "BackSpace")
+        subprocess.run(["xclip", "-selection", "clipboard"], input=name.encode(), env=self.s.env,
+                       check=True, timeout=10)
+        self.s.xdotool("key", "ctrl+v")
+        self.s.wait_for(lambda: ("Edit", name) in self.texts(TITLE), 5, "the name was not pasted")
+
     def stop(self):
         if self.windows:
             wine.stop(PREFIX)
+        if not self.folder.startswith(self.s.tmp):
+            os.remove(self.path)
 
 
 def wait_pixel(s, at, want, message, timeout=10):
@@ -358,6 +389,53 @@ def test_names_windows_cannot_hold_are_refused():
             p.stop()
 
 
+def test_long_names_are_refused_or_shortened_in_messages():
+    """A name whose file name Windows cannot hold is refused with the limit; one that the
+    file system does not keep (Wine cuts names to the host's 255 bytes) is reported, never
+    shown as saved; a long name that is saved shows in the message with its start and end,
+    in a box narrower than the screen."""
+    with Session() as s:
+        s.paint_root(PAINT_ROOT, "bands")
+        p = Program(s, EXE, windows=True)
+        try:
+            capture(p, 100, 120, 150, 160)
+            before = sorted(os.listdir(p.folder))
+
+            def save_as(name):
+                p.type_name(name)
+                p.click(106 + 44, 77 + 12)  # 保存图片
+                box = s.wait_for(lambda: next(iter(p.message_boxes()), None), 15,
+                                 "no message box")
+                time.sleep(0.3)
+                text, geometry = p.message_text(), s.window_geometry(box)
+                if ARTIFACTS:
+                    s.save_png(os.path.join(ARTIFACTS, f"win32_long_name_{len(name)}.png"))
+                s.xdotool("windowfocus", "--sync", box, "key", "Return")
+                s.wait_for(lambda: box not in p.message_boxes(), 10, "message box stayed")
+                return text, geometry
+
+            text, _ = save_as("图" * 300)
+            check(text == "图片名太长:加上 .bmp,文件名最多 255 个字符。\\n请换一个短一些的图片名。",
+                  f"300 characters: {text!r}")
+            check(sorted(os.listdir(p.folder)) == before, "the refused name wrote a file")
+
+            shown = "图" * 16 + "…" + "图" * 16 + ".bmp "
+            text, _ = save_as("图" * 100)
+            if os.path.exists(os.path.join(p.folder, "图" * 100 + ".bmp")):
+                check(text == shown + "图片文件已经成功保存程序所在的目录下", f"saved: {text!r}")
+            else:
+                check(text.startswith(shown + "保存失败:"), f"not kept, but told {text!r}")
+
+            name = "a" * 240
+            text, (_, _, width, _) = save_as(name)
+            check(text == "a" * 16 + "…" + "a" * 16 + ".bmp 图片文件已经成功保存程序所在的目录下",
+                  f"240 letters: {text!r}")
+            check(width < s.width, f"the message box is {width} pixels wide")
+            check(os.path.exists(os.path.join(p.folder, name + ".bmp")), "the file was not saved")
+        finally:
+            p.stop()
+
+
 if __name__ == "__main__":
     if not (EXE and PREFIX and os.path.exists(EXE)):
         print("no Windows program or Wine prefix given: skipped")
@@ -366,4 +444,5 @@ if __name__ == "__main__":
     main([test_main_window_layout_and_canvases, test_capture_drag_arrows_wheel_double_click,
           test_key_colours_clean_save_and_match_linux,
           test_background_colour_through_the_colour_dialog,
-          test_names_windows_cannot_hold_are_refused])
+          test_names_windows_cannot_hold_are_refused,
+          test_long_names_are_refused_or_shortened_in_messages])

@@ -52,9 +52,24 @@ def test_endless_body_is_cut_at_the_cap():
             p.stop()
 
 
+def test_endless_headers_are_cut():
+    with Server(200, b"", endless_headers=True) as server, Session() as s:
+        p = start(s, server.url)
+        try:
+            s.wait_for(lambda: server.root_gets >= 1, 15, "no request")
+            s.wait_for(lambda: server.stream_ends >= 1, 20, "the program never stopped reading")
+            time.sleep(0.5)
+            check(p.proc.poll() is None, "the program ended")
+            check(panel_is_picture(s, p.x, p.y), "the picture went")
+            check(not p.message_boxes(), "a message box appeared")
+        finally:
+            p.stop()
+
+
 if __name__ == "__main__":
     if not (EXE and PREFIX and os.path.exists(EXE)):
         print("no Windows program or Wine prefix given: skipped")
         sys.exit(77)
     wine.prepare(PREFIX)
-    main([test_keyword_page_leaves_the_picture_quietly, test_endless_body_is_cut_at_the_cap])
+    main([test_keyword_page_leaves_the_picture_quietly, test_endless_body_is_cut_at_the_cap,
+          test_endless_headers_are_cut])

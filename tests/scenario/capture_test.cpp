@@ -238,6 +238,24 @@ TEST_F(Capture, EveryOpeningStartsFreshAndAPendingCloseCompletesFirst) {
   EXPECT_TRUE(captureWindow().isOpen());
 }
 
+// The overlay above a waiting message box would take no input and cover the screen for
+// good: while the box waits, Ctrl+1 (and the button, were it reachable) brings the box
+// forward instead; once it is answered, Ctrl+1 captures again.
+TEST_F(Capture, WhileAMessageBoxWaitsTheOverlayStaysClosedAndTheBoxComesForward) {
+  bool openedDuringBox = true;
+  sim.whileNextMessageOpen([&] {
+    EXPECT_TRUE(sim.pressKey(kKeyDigit1, kModCtrl));
+    open();
+    openedDuringBox = captureWindow().isOpen();
+  });
+  clickButton(control("按钮_保存图片"));  // no capture yet: a message
+  ASSERT_EQ(sim.messages().size(), 1u);
+  EXPECT_FALSE(openedDuringBox);
+  EXPECT_EQ(sim.dialogRaises(), 2);
+  EXPECT_TRUE(sim.pressKey(kKeyDigit1, kModCtrl));
+  EXPECT_TRUE(captureWindow().isOpen());
+}
+
 // A press that follows a release without any movement finds no hit region; it is judged
 // by what lies under the pointer, never by the rectangle of an earlier drag.
 TEST_F(Capture, APressWithoutMovementActsOnWhatIsUnderThePointer) {

@@ -95,21 +95,25 @@ TEST_F(Keying, CaptureKeyCleanTouchUpFeedBackKeyAgainAndSave) {
   EXPECT_EQ(sim.messages()[3].text, "图片文件已经存在,是否覆盖?");
   EXPECT_EQ(sim.messages()[4].text, "logo.bmp 透明图片文件已经成功保存程序所在的目录下");
 
-  // A write that cannot happen is reported, not shown as saved: a name longer than the
-  // system takes.
-  const std::string tooLong(300, 'n');
-  control("编辑框_图片名称").setText(tooLong);
+  // A write that cannot happen is reported, not shown as saved: a folder stands where the
+  // file would go.
+  fs::create_directory(dir / "folder.bmp");
+  control("编辑框_图片名称").setText("folder");
   clickButton(control("按钮_保存图片1"));
   ASSERT_EQ(sim.messages().size(), 6u);
-  EXPECT_TRUE(sim.messages()[5].text.starts_with(tooLong + ".bmp 保存失败"))
-      << sim.messages()[5].text;
+  EXPECT_TRUE(sim.messages()[5].text.starts_with("folder.bmp 保存失败")) << sim.messages()[5].text;
 
-  // A name that would reach out of the program's folder is refused, nothing is written.
+  // A name that would reach out of the program's folder is refused, nothing is written; so
+  // is one longer than the system takes.
   control("编辑框_图片名称").setText("../logo");
   clickButton(control("按钮_保存图片1"));
   ASSERT_EQ(sim.messages().size(), 7u);
   EXPECT_EQ(sim.messages()[6].text, refusedNameMessage(SystemKind::Linux));
   EXPECT_FALSE(fs::exists(dir.parent_path() / "logo.bmp"));
+  control("编辑框_图片名称").setText(std::string(300, 'n'));
+  clickButton(control("按钮_保存图片1"));
+  ASSERT_EQ(sim.messages().size(), 8u);
+  EXPECT_EQ(sim.messages()[7].text, tooLongNameMessage(SystemKind::Linux));
 }
 
 }  // namespace

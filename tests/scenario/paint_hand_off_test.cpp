@@ -4,6 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 #include "files/utf8_path.h"
 #include "scenario_fixture.h"
@@ -128,13 +133,126 @@ TEST_F(PaintHandOff, NoPaintProgramIsReportedAndTheFileGoesAtOnce) {
 
 TEST_F(PaintHandOff, AFileThatCannotBeWrittenIsReportedAndNothingStarts) {
   captureSomething();
-  app.state().runDirectory = ownRunDirectory() / "gone";
+  fs::create_directory(tempFile());  // a folder where the file would go
   clickEdit();
   ASSERT_EQ(sim.messages().size(), 1u);
   EXPECT_NE(sim.messages()[0].text.find("无法写入"), std::string::npos);
   EXPECT_TRUE(sim.paintStarts().empty());
   EXPECT_EQ(sim.nowMs(), 0);
   EXPECT_EQ(pendingPaintRemovals(), 0);
+}
+
+// The file is the program's own: a link planted at its path is replaced, and the file it
+// points to is never written.
+TEST_F(PaintHandOff, APlantedLinkIsReplacedNeverWrittenThrough) {
+  captureSomething();
+  const fs::path victim = ownRunDirectory() / "victim.txt";
+  std::ofstream(victim) << "precious";
+  std::error_code ec;
+  fs::create_symlink(victim, tempFile(), ec);
+  if (ec) GTEST_SKIP() << "no symbolic links here";
+  clickEdit(1);
+  EXPECT_EQ(fileBytes(victim), PictureBytes({'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'}));
+  EXPECT_FALSE(fs::is_symlink(tempFile()));
+  EXPECT_EQ(fileBytes(tempFile()), app.state().capturedPicture);
+  sim.advanceClock(6000);
+  waitForPaintRemovals(0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tempFile())));
+  EXPECT_TRUE(fs::exists(victim));
+}
+
+// A later click whose write fails leaves the file of the earlier click as it was; that
+// file goes when its own removal comes due, not at once under its paint program's feet.
+TEST_F(PaintHandOff, ALaterClickWhoseWriteFailsTakesNothingAway) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no file size limit to make a write fail";
+#else
+  captureSomething();
+  clickEdit(1);            // written at 0 s, started at 1 s, removal due at 6 s
+  sim.advanceClock(2000);  // t = 3 s
+  // Every write of more than 100 bytes now fails: the second click's write cannot finish.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  clickEdit(1);
+  setrlimit(RLIMIT_FSIZE, &old);
+  ASSERT_EQ(sim.messages().size(), 1u);
+  EXPECT_NE(sim.messages()[0].text.find("无法写入"), std::string::npos);
+  EXPECT_EQ(fileBytes(tempFile()), app.state().capturedPicture);
+  sim.advanceClock(2999);  // t = 5.999 s
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(fs::exists(tempFile()));
+  sim.advanceClock(1);
+  waitForPaintRemovals(0);
+  EXPECT_FALSE(fs::exists(tempFile()));
+  EXPECT_EQ(sim.paintStarts().size(), 1u);
+#endif
+}
+
+// Where nothing tells when the paint program is ready, the file stays until it has been
+// read, however long that takes, and never goes before the usual five seconds.
+TEST_F(PaintHandOff, WhereNothingReportsReadinessTheFileStaysUntilRead) {
+  captureSomething();
+  sim.releasePaintFiles(PaintRelease::AfterRead);
+  clickEdit(1);
+  sim.advanceClock(60'000);  // a slow start: a minute and not read yet
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(fs::exists(tempFile()));
+  sim.paintProgramsRead();
+  waitForPaintRemovals(0);
+  EXPECT_FALSE(fs::exists(tempFile()));
+
+  // Read at once: it still stays the usual five seconds.
+  clickEdit(1);
+  sim.paintProgramsRead();
+  sim.advanceClock(4999);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(fs::exists(tempFile()));
+  sim.advanceClock(1);
+  waitForPaintRemovals(0);
+  EXPECT_FALSE(fs::exists(tempFile()));
+}
+
+// A file that another program has written since (the user saving the edit under the same
+// name) is no longer ours to remove.
+TEST_F(PaintHandOff, AFileWrittenByTheUserSinceStays) {
+  captureSomething();
+  clickEdit(1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::ofstream(tempFile(), std::ios::binary | std::ios::trunc) << "the user's edit";
+  sim.advanceClock(6000);
+  waitForPaintRemovals(0);
+  EXPECT_TRUE(fs::exists(tempFile()));
+}
+
+// When the program ends, whether a removal is still waiting, or nothing will ever tell when
+// the file was read, or the end comes inside the one-second wait, the file goes with it.
+TEST_F(PaintHandOff, TheEndOfTheProgramRemovesTheFile) {
+  captureSomething();
+  sim.releasePaintFiles(PaintRelease::AtExit);
+  clickEdit(0);
+  sim.advanceClock(24 * 3'600'000);
+  EXPECT_TRUE(fs::exists(tempFile()));
+  requestClose(sim, app.mainWindow());
+  sim.processPendingEvents();
+  EXPECT_EQ(sim.exitCode(), 0);
+  EXPECT_FALSE(fs::exists(tempFile()));
+}
+
+TEST_F(PaintHandOff, ClosingDuringTheWaitRemovesTheFile) {
+  captureSomething();
+  bool goneAtExit = false;
+  sim.inputAt(500, [&] {
+    ASSERT_TRUE(fs::exists(tempFile()));
+    requestClose(sim, app.mainWindow());
+    sim.processPendingEvents();
+    goneAtExit = sim.exitCode() == 0 && !fs::exists(tempFile());
+  });
+  clickEdit(1);  // the simulated end does not stop the handler: it goes on to the start
+  EXPECT_TRUE(goneAtExit);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ class ScenarioTest : public ::testing::Test {
     // Removals of the paint hand-off's file wait on the simulated clock: let them come due
     // and end before the platform they wait on goes.
     sim.advanceClock(24 * 3'600'000);
+    sim.paintProgramsRead();
     waitForPaintRemovals(0);
     if (!ownRunDirectory_.empty()) {
       std::error_code ec;

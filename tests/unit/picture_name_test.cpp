@@ -8,6 +8,12 @@
 namespace qirvo {
 namespace {
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST(CheckPictureName, Table) {
   using C = PictureNameCheck;
   struct Case {
@@ -72,6 +78,15 @@ TEST(CheckPictureName, Table) {
       {"pics\\logo", C::Separator},
       {".", C::DotName},
       {"..", C::DotName},
+      // With ".bmp" at most 255: UTF-16 units on Windows, bytes on Linux.
+      {std::string(251, 'a'), C::Allowed},
+      {std::string(252, 'a'), C::TooLong},
+      {repeated("图", 83), C::Allowed, C::Allowed},   // 249 bytes, 83 units
+      {repeated("图", 84), C::TooLong, C::Allowed},   // 252 bytes, 84 units
+      {repeated("图", 251), C::TooLong, C::Allowed},  // 251 units
+      {repeated("图", 252), C::TooLong, C::TooLong},
+      {repeated("\xF0\x9F\x98\x80", 125) + "a", C::TooLong, C::Allowed},  // 251 units
+      {repeated("\xF0\x9F\x98\x80", 126), C::TooLong, C::TooLong},        // 252 units
   };
   for (const Case& c : cases) {
     EXPECT_EQ(checkPictureName(c.name, SystemKind::Linux), c.expected)
@@ -93,6 +108,22 @@ TEST(CheckPictureName, MessageNamesWhatIsNotAllowed) {
     EXPECT_NE(windows.find(part), std::string::npos) << part;
   // Linux takes those characters, so its message does not forbid them.
   EXPECT_EQ(std::string(refusedNameMessage(SystemKind::Linux)).find('|'), std::string::npos);
+}
+
+TEST(CheckPictureName, TooLongMessageGivesTheLimit) {
+  for (SystemKind system : {SystemKind::Linux, SystemKind::Windows})
+    EXPECT_NE(std::string(tooLongNameMessage(system)).find("255"), std::string::npos);
+}
+
+// A long name in a message keeps its first and last 16 characters, whole characters only;
+// a name of up to 40 characters is shown whole.
+TEST(NameForMessage, LongNamesKeepTheirStartAndEnd) {
+  EXPECT_EQ(nameForMessage("logo"), "logo");
+  EXPECT_EQ(nameForMessage(std::string(40, 'x')), std::string(40, 'x'));
+  const std::string ascii = "0123456789abcdef" + std::string(200, '-') + "FEDCBA9876543210";
+  EXPECT_EQ(nameForMessage(ascii), "0123456789abcdef…FEDCBA9876543210");
+  const std::string chinese = repeated("头", 16) + repeated("中", 300) + repeated("尾", 16);
+  EXPECT_EQ(nameForMessage(chinese), repeated("头", 16) + "…" + repeated("尾", 16));
 }
 
 }  // namespace

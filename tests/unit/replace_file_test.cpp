@@ -181,5 +181,60 @@ TEST_F(ReplaceFile, FailuresLeaveEverythingAsItWas) {
   expectNoTemporary();
 }
 
+TEST(OwnTemporaryName, OnlyTheProgramsOwnNames) {
+  for (const char* name :
+       {".qirvo-0123456789abcdef-0.tmp", ".qirvo-ffffffffffffffff-4294967295.tmp",
+        ".qirvo-write-test-1234567890123"})
+    EXPECT_TRUE(isOwnTemporaryName(name)) << name;
+  for (const char* name :
+       {".qirvo-0123456789abcdef-.tmp", ".qirvo-0123456789ABCDEF-1.tmp",
+        ".qirvo-0123456789abcde-1.tmp", ".qirvo-0123456789abcdef-1.tmp.bmp",
+        "qirvo-0123456789abcdef-1.tmp", ".qirvo-notes.tmp", ".qirvo-write-test-",
+        ".qirvo-write-test-x", ".qirvo-0123456789abcdef-1x.tmp", "picture.bmp", ""})
+    EXPECT_FALSE(isOwnTemporaryName(name)) << name;
+}
+
+// What a killed save left a day ago goes; a newer one may be a save going on now; anything
+// not of the program's own naming, or not a plain file, stays.
+TEST_F(ReplaceFile, LeftoversOlderThanADayGo) {
+  const auto now = fs::file_time_type::clock::now();
+  auto plant = [&](const char* name, std::chrono::hours age) {
+    writeOld(dir / name);
+    fs::last_write_time(dir / name, now - age);
+  };
+  plant(".qirvo-0123456789abcdef-1.tmp", std::chrono::hours(25));
+  plant(".qirvo-0123456789abcdef-2.tmp", std::chrono::hours(23));
+  plant(".qirvo-notes.tmp", std::chrono::hours(48));
+  fs::create_directory(dir / ".qirvo-0123456789abcdef-3.tmp");
+  fs::last_write_time(dir / ".qirvo-0123456789abcdef-3.tmp", now - std::chrono::hours(48));
+  plant("target.txt", std::chrono::hours(48));
+  fs::create_symlink("target.txt", dir / ".qirvo-0123456789abcdef-4.tmp");
+  removeOwnLeftovers(dir);
+  EXPECT_FALSE(fs::exists(dir / ".qirvo-0123456789abcdef-1.tmp"));
+  for (const char* stays :
+       {".qirvo-0123456789abcdef-2.tmp", ".qirvo-notes.tmp", ".qirvo-0123456789abcdef-3.tmp",
+        ".qirvo-0123456789abcdef-4.tmp", "target.txt"})
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir / stays))) << stays;
+  removeOwnLeftovers(dir / "missing");  // a folder that is not there is no failure
+}
+
+// The program's own file is replaced whole, whatever stood at its path; what a link there
+// pointed to is never written.
+TEST_F(ReplaceFile, ReplaceEntryReplacesALinkItself) {
+  writeOld(dir / "victim.txt");
+  fs::create_symlink("victim.txt", dir / "own.bmp");
+  EXPECT_EQ(replaceEntry(dir / "own.bmp", kNew), WriteOutcome::Written);
+  EXPECT_FALSE(fs::is_symlink(fs::symlink_status(dir / "own.bmp")));
+  EXPECT_EQ(contentOf(dir / "own.bmp"), kNewText);
+  EXPECT_EQ(contentOf(dir / "victim.txt"), kOld);
+  fs::create_symlink("nowhere", dir / "dangling.bmp");
+  EXPECT_EQ(replaceEntry(dir / "dangling.bmp", kNew), WriteOutcome::Written);
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  fs::create_directory(dir / "folder.bmp");
+  EXPECT_EQ(replaceEntry(dir / "folder.bmp", kNew), WriteOutcome::Failed);
+  EXPECT_TRUE(fs::is_directory(dir / "folder.bmp"));
+  expectNoTemporary();
+}
+
 }  // namespace
 }  // namespace qirvo

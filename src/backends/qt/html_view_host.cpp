@@ -4,10 +4,15 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QUrl>
-#include <QVariant>
+#include <QMetaObject>
+#include <QPointer>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <thread>
+
+#include "backends/qt/qt_http.h"
+#include "promo/promotion_loader.h"
 
 namespace qirvo {
 
@@ -25,14 +30,30 @@ bool engineMayStart() {
 
 using PageFinished = void (*)(void* context);
 using CreateView = QWidget* (*)(QWidget* parent, PageFinished finished, void* context);
+using ShowPage = void (*)(QWidget* view, const char* data, std::size_t size,
+                          const char* contentType, const char* baseUrl);
 
-CreateView loadLibrary() {
+struct Library {
+  CreateView create = nullptr;
+  ShowPage show = nullptr;
+};
+
+Library loadLibrary() {
   const QByteArray path =
       (QCoreApplication::applicationDirPath() + "/" + kLibraryName).toLocal8Bit();
   // Kept for the rest of the run: the engine cannot be unloaded.
   void* library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) return nullptr;
-  return reinterpret_cast<CreateView>(dlsym(library, "qirvoCreateWebView"));
+  if (!library) return {};
+  Library out;
+  out.create = reinterpret_cast<CreateView>(dlsym(library, "qirvoCreateWebView"));
+  out.show = reinterpret_cast<ShowPage>(dlsym(library, "qirvoShowPage"));
+  if (!out.create || !out.show) return {};
+  return out;
+}
+
+const Library& library() {
+  static const Library loaded = engineMayStart() ? loadLibrary() : Library{};
+  return loaded;
 }
 
 }  // namespace
@@ -42,8 +63,8 @@ HtmlViewHost::HtmlViewHost(Control& control, QWidget* parent)
 
 QWidget* HtmlViewHost::makeView() {
   if (view_ || unavailable_) return view_;
-  static const CreateView create = engineMayStart() ? loadLibrary() : nullptr;
-  QWidget* view = create ? create(this, &HtmlViewHost::pageFinished, this) : nullptr;
+  QWidget* view =
+      library().create ? library().create(this, &HtmlViewHost::pageFinished, this) : nullptr;
   if (!view) {
     unavailable_ = true;
     return nullptr;
@@ -56,10 +77,27 @@ QWidget* HtmlViewHost::makeView() {
 void HtmlViewHost::applyAddress(const std::string& address) {
   if (address.empty() || address == address_) return;
   address_ = address;
-  QWidget* view = makeView();
-  if (!view) return;
+  if (!makeView()) return;
   control_.setStatusText("");
-  view->setProperty("url", QUrl(QString::fromStdString(address)));
+  // The view never reads the address itself: a page without end would take its helper
+  // processes' memory without limit. The page comes from a fetch under the promotion's cap,
+  // on a thread of its own, and its bytes go to the view.
+  const QPointer<HtmlViewHost> host(this);
+  std::thread([host, address] {
+    auto page = std::make_shared<HttpResponse>(qtHttpFetch(address, kMaxPromotionBody));
+    if (page->body.empty()) return;  // nothing to show: the picture stays
+    QMetaObject::invokeMethod(
+        qApp,
+        [host, page] {
+          if (host) host->showPage(*page);
+        },
+        Qt::QueuedConnection);
+  }).detach();
+}
+
+void HtmlViewHost::showPage(const HttpResponse& page) {
+  library().show(view_, page.body.data(), page.body.size(), page.contentType.c_str(),
+                 page.finalUrl.c_str());
 }
 
 // The view's finished state stands for the browser's status text of a finished page.

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "backends/qt/no_display.h"
 #include "backends/qt/qt_command_line.h"
 #include "backends/qt/qt_platform.h"
 #include "backends/qt/qt_theme.h"
@@ -12,7 +13,9 @@ int main(int argc, char** argv) {
   // With arguments it is a command-line tool: no window, and no display needed unless the
   // command grabs the screen.
   if (argc > 1) return qirvo::runQtCommandLine(argc, argv);
+  auto* guard = new qirvo::NoDisplayGuard;
   QApplication application(argc, argv);
+  delete guard;
   qirvo::applyTheme(application);
   const std::filesystem::path runDirectory = QCoreApplication::applicationDirPath().toStdString();
   std::filesystem::current_path(runDirectory);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "backends/qt/file_read_watch.h"
 #include "backends/qt/qt_http.h"
 #include "backends/qt/qt_window_view.h"
 #include "resources/main_window_layout.h"
@@ -158,6 +159,14 @@ MessageAnswer QtPlatform::messageBox(const std::string& text, MessageButtons but
   return box.clickedButton() == yes ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
+bool QtPlatform::raiseOpenDialog() {
+  QWidget* dialog = QApplication::activeModalWidget();
+  if (!dialog) return false;
+  dialog->raise();
+  dialog->activateWindow();
+  return true;
+}
+
 void QtPlatform::processPendingEvents() {
   syncAll();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -212,15 +221,28 @@ std::unique_ptr<WaitTimer> QtPlatform::armWaitTimer(std::chrono::milliseconds de
   return std::make_unique<QtWaitTimer>(delay);
 }
 
-StartResult QtPlatform::startPaintProgram(const std::string& path) {
+PaintStart QtPlatform::startPaintProgram(const std::string& path) {
   // The path is one argument of its own: no shell, so blanks and quotes in it are safe.
   // startDetached leaves no child behind to reap and keeps no handle.
-  for (const char* program : {"kolourpaint", "pinta", "gimp", "xdg-open"}) {
-    const QString found = QStandardPaths::findExecutable(program);
+  constexpr std::string_view kOpener = "xdg-open";
+  for (const std::string_view program : {"kolourpaint", "pinta", "gimp", "xdg-open"}) {
+    const QString found =
+        QStandardPaths::findExecutable(QString::fromUtf8(program.data(), program.size()));
     if (found.isEmpty()) continue;
-    if (QProcess::startDetached(found, {QString::fromStdString(path)})) return StartResult::Started;
+    PaintStart start;
+    // The opener reads the file itself to learn its type before it starts the program that
+    // shows it: its read tells nothing. A paint program's first read is the one that counts;
+    // the watch begins before the start, so an early read is seen too.
+    if (program == kOpener) {
+      start.release = PaintRelease::AtExit;
+    } else if ((start.watch = watchFileRead(path))) {
+      start.release = PaintRelease::AfterRead;
+    }
+    if (!QProcess::startDetached(found, {QString::fromStdString(path)})) continue;
+    start.result = StartResult::Started;
+    return start;
   }
-  return StartResult::NotStarted;
+  return {};
 }
 
 std::string QtPlatform::get(const std::string& url, std::size_t maxBytes) {

@@ -11,11 +11,15 @@
 //   an X server answers: MIT-SHM screen reads, pointer read and warped in device pixels,
 //   X key grabs while Qt itself runs on X. Elsewhere: a screen that reads black
 //   (liveReads false), a pointer Qt moves but cannot read, and no hotkeys.
-// - dialogs: yes, QMessageBox with Yes first whatever the theme.
+// - dialogs: yes, QMessageBox with Yes first whatever the theme; an open one comes forward
+//   when asked.
 // - event pump and timers: yes; Qt offers no peek at waiting input, so inputPending()
 //   always answers true (dispatching when nothing waits costs microseconds).
-// - program launcher: yes, the first found of kolourpaint, pinta and gimp, else xdg-open;
-//   X11 has no "ready for input" of a started program, so a start does not wait for it.
+// - program launcher: yes, the first found of kolourpaint, pinta and gimp, else xdg-open.
+//   X11 has no "ready for input" of a started program, so a start does not wait for it:
+//   the hand-off's file stays until a program has read it (inotify), and, when only
+//   xdg-open was found (which starts yet another program, at its own pace), until the
+//   program ends.
 // - HTTP: yes, Qt Network. The promotion panel's web view comes from a library loaded on
 //   demand (html_view_host.h).
 #include <QObject>
@@ -60,6 +64,7 @@ class QtPlatform : public QObject,
   void completeClose(Window& w) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
+  bool raiseOpenDialog() override;
 
   void processPendingEvents() override;
   bool inputPending() override { return true; }
@@ -67,7 +72,7 @@ class QtPlatform : public QObject,
   int run() override;
   void exitProcess(int code) override;
 
-  StartResult startPaintProgram(const std::string& path) override;
+  PaintStart startPaintProgram(const std::string& path) override;
   std::string get(const std::string& url, std::size_t maxBytes) override;
 
   // Pushes every model change to the screen now.

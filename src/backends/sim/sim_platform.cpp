@@ -167,12 +167,25 @@ void SimPlatform::moveTo(Point p) {
 
 MessageAnswer SimPlatform::messageBox(const std::string& text, MessageButtons buttons) {
   messages_.push_back({text, buttons});
+  if (!whileOpen_.empty()) {
+    auto input = std::move(whileOpen_.front());
+    whileOpen_.pop_front();
+    ++openMessages_;
+    input();
+    --openMessages_;
+  }
   MessageAnswer a = buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
   if (!answers_.empty()) {
     a = answers_.front();
     answers_.pop_front();
   }
   return a;
+}
+
+bool SimPlatform::raiseOpenDialog() {
+  if (openMessages_ == 0) return false;
+  ++dialogRaises_;
+  return true;
 }
 
 void SimPlatform::processPendingEvents() {
@@ -262,17 +275,48 @@ void SimPlatform::inputAt(std::int64_t atMs, std::function<void()> input) {
   scriptedInput_.insert(it, {atMs, std::move(input)});
 }
 
-StartResult SimPlatform::startPaintProgram(const std::string& path) {
+// Waits for the test to say that the paint programs have read their files; the end of the
+// platform wakes it with false.
+class SimPlatform::ReadWatch : public FileReadWatch {
+ public:
+  explicit ReadWatch(SimPlatform& sim) : sim_(sim) {
+    std::lock_guard lock(sim_.clockMutex_);
+    readsAtStart_ = sim_.paintReads_;
+  }
+  bool waitForRead() override {
+    std::unique_lock lock(sim_.clockMutex_);
+    sim_.clockChanged_.wait(lock, [&] { return sim_.ending_ || sim_.paintReads_ > readsAtStart_; });
+    return sim_.paintReads_ > readsAtStart_;
+  }
+
+ private:
+  SimPlatform& sim_;
+  int readsAtStart_ = 0;
+};
+
+void SimPlatform::paintProgramsRead() {
+  {
+    std::lock_guard lock(clockMutex_);
+    ++paintReads_;
+  }
+  clockChanged_.notify_all();
+}
+
+qirvo::PaintStart SimPlatform::startPaintProgram(const std::string& path) {
   std::ifstream in(pathFromUtf8(path), std::ios::binary);
   std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                   std::istreambuf_iterator<char>()};
+  qirvo::PaintStart start;
+  start.release = paintRelease_;
+  if (start.release == PaintRelease::AfterRead) start.watch = std::make_unique<ReadWatch>(*this);
   std::lock_guard lock(recordMutex_);
-  if (refusePaint_) return StartResult::NotStarted;
+  if (refusePaint_) return {};
   paintStarts_.push_back({path, nowMs(), std::move(bytes)});
-  return StartResult::Started;
+  start.result = StartResult::Started;
+  return start;
 }
 
-std::vector<SimPlatform::PaintStart> SimPlatform::paintStarts() const {
+std::vector<SimPlatform::RecordedPaintStart> SimPlatform::paintStarts() const {
   std::lock_guard lock(recordMutex_);
   return paintStarts_;
 }

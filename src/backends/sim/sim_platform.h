@@ -11,13 +11,15 @@
 // - pointer: yes, reads and moves, kept on the screen.
 // - hotkeys: yes, a table of grabs that pressKey consults; holdElsewhere makes a
 //   combination refused as if another program held it.
-// - dialogs: yes, scripted answers (answerNext), every box recorded (messages).
+// - dialogs: yes, scripted answers (answerNext) and input while a box is open
+//   (whileNextMessageOpen), every box recorded (messages).
 // - event pump and timers: yes. A queue of posted work stands in for the event loop; no
 //   input ever waits (inputPending is false). Time for waitPumping runs on a simulated
 //   clock: a wait on the test's thread jumps the clock to the next scripted input or to its
 //   end; waits on other threads last until the test moves the clock on. Window timers tick
 //   when the test calls fireTimers.
-// - program launcher: yes, recorded; refusePaintProgram makes starts fail.
+// - program launcher: yes, recorded; refusePaintProgram makes starts fail, and
+//   releasePaintFiles says when a started program's file may go.
 // - HTTP: yes, a scripted body for every GET, requests recorded.
 #include <condition_variable>
 #include <cstdint>
@@ -72,6 +74,7 @@ class SimPlatform : public SingleObjectPlatform {
   void releaseKey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
+  bool raiseOpenDialog() override;
 
   void processPendingEvents() override;
   bool inputPending() override { return false; }
@@ -79,7 +82,7 @@ class SimPlatform : public SingleObjectPlatform {
   int run() override;
   void exitProcess(int code) override { exitCode_ = code; }
 
-  StartResult startPaintProgram(const std::string& path) override;
+  qirvo::PaintStart startPaintProgram(const std::string& path) override;
   std::string get(const std::string& url, std::size_t maxBytes) override;
 
   // The simulated clock, in milliseconds from the start.
@@ -93,13 +96,17 @@ class SimPlatform : public SingleObjectPlatform {
   // taken its due time from the clock.
   int blockedWaits() const;
 
-  struct PaintStart {
+  struct RecordedPaintStart {
     std::string path;
     std::int64_t atMs;
     std::vector<std::uint8_t> fileBytes;  // what the file held at the start
   };
-  std::vector<PaintStart> paintStarts() const;
+  std::vector<RecordedPaintStart> paintStarts() const;
   void refusePaintProgram(bool on) { refusePaint_ = on; }
+  // What later starts say of when their file may go (AfterWait unless told).
+  void releasePaintFiles(PaintRelease release) { paintRelease_ = release; }
+  // The paint programs started so far read their files (for AfterRead).
+  void paintProgramsRead();
 
   // Every GET answers `body`, cut to the caller's limit.
   void answerHttp(std::string body);
@@ -107,6 +114,10 @@ class SimPlatform : public SingleObjectPlatform {
 
   // Scripting.
   void answerNext(MessageAnswer a) { answers_.push_back(a); }
+  // Runs `input` while the next message box is open, before it is answered.
+  void whileNextMessageOpen(std::function<void()> input) { whileOpen_.push_back(std::move(input)); }
+  // How often an open dialog was brought to the front.
+  int dialogRaises() const { return dialogRaises_; }
   const std::vector<ShownMessage>& messages() const { return messages_; }
   std::optional<int> exitCode() const { return exitCode_; }
   std::vector<Window*> shownWindows() const;
@@ -143,6 +154,9 @@ class SimPlatform : public SingleObjectPlatform {
   std::vector<Window*> shown_;  // bottom to top
   std::deque<std::function<void()>> posted_;
   std::deque<MessageAnswer> answers_;
+  std::deque<std::function<void()>> whileOpen_;
+  int openMessages_ = 0;
+  int dialogRaises_ = 0;
   std::vector<ShownMessage> messages_;
   std::optional<int> exitCode_;
   Point pointer_{};
@@ -159,8 +173,11 @@ class SimPlatform : public SingleObjectPlatform {
   bool refuseTimers_ = false;
 
   mutable std::mutex recordMutex_;
-  std::vector<PaintStart> paintStarts_;
+  class ReadWatch;
+  std::vector<RecordedPaintStart> paintStarts_;
   bool refusePaint_ = false;
+  PaintRelease paintRelease_ = PaintRelease::AfterWait;
+  int paintReads_ = 0;  // under clockMutex_, with clockChanged_
   std::string httpBody_;
   std::vector<std::string> httpRequests_;
 

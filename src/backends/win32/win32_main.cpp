@@ -7,9 +7,14 @@
 #include <string>
 
 #include "app/app.h"
+#include "backends/win32/win32_http.h"
 #include "backends/win32/win32_platform.h"
+#include "backends/win32/win32_run_directory.h"
+#include "files/utf8_path.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  // The promotion loader's transfer runs in a child process of this program.
+  if (const int child = qirvo::runHttpGetChild(__argc, __wargv); child >= 0) return child;
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
@@ -23,9 +28,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
     module.resize(module.size() * 2);
   }
-  const std::filesystem::path runDirectory = std::filesystem::path(module).parent_path();
+  const std::filesystem::path runDirectory = qirvo::runDirectoryOf(module);
   std::error_code ec;
-  std::filesystem::current_path(runDirectory, ec);
+  std::filesystem::current_path(qirvo::asDirectory(runDirectory), ec);
 
   // Both live until the process ends through endProgram; they are never destroyed while a
   // worker may still use them.

@@ -163,10 +163,11 @@ Point Win32Platform::position() {
 }
 
 void Win32Platform::moveTo(Point p) {
-  // Off the primary screen means its nearest edge, as the core expects of every system.
-  const Rect screen = area();
-  SetCursorPos(std::clamp(p.x, 0, std::max(screen.width() - 1, 0)),
-               std::clamp(p.y, 0, std::max(screen.height() - 1, 0)));
+  // Off the screens means the nearest edge, as the core expects of every system: the
+  // rectangle of all monitors first, where the pointer may be on any of them; the system
+  // puts a point in a gap between monitors on the nearest one.
+  const Point to = clampToScreens(p, virtualScreen());
+  SetCursorPos(to.x, to.y);
 }
 
 bool Win32Platform::grabKey(int id, int modifiers, int key) {
@@ -210,6 +211,29 @@ MessageAnswer Win32Platform::messageBox(const std::string& text, MessageButtons 
   return answer == IDYES ? MessageAnswer::Yes : MessageAnswer::No;
 }
 
+bool Win32Platform::raiseOpenDialog() {
+  // A modal dialog disables the windows it waits over (a task-modal message box all of this
+  // thread's, the colour dialog its owner): a disabled view means one waits.
+  bool waiting = false;
+  for (const auto& [model, view] : views_)
+    if (view->hwnd() && !IsWindowEnabled(view->hwnd())) waiting = true;
+  if (!waiting) return false;
+  EnumThreadWindows(
+      uiThread_,
+      [](HWND hwnd, LPARAM) -> BOOL {
+        wchar_t kind[16] = {};
+        GetClassNameW(hwnd, kind, 16);
+        // The system's dialog class, the one enabled and shown among the disabled windows.
+        if (lstrcmpW(kind, L"#32770") != 0 || !IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd))
+          return TRUE;
+        SetForegroundWindow(hwnd);
+        BringWindowToTop(hwnd);
+        return FALSE;
+      },
+      0);
+  return true;
+}
+
 void Win32Platform::dispatch(MSG& msg) {
   // Tab and the default button in the fixed dialogs, as users expect of such a window.
   // The window is picked first: handling the message may open or close views.
@@ -243,8 +267,12 @@ std::unique_ptr<WaitTimer> Win32Platform::armWaitTimer(std::chrono::milliseconds
   return armWin32WaitTimer(delay, uiThread_);
 }
 
-StartResult Win32Platform::startPaintProgram(const std::string& path) {
-  return startWin32PaintProgram(path);
+PaintStart Win32Platform::startPaintProgram(const std::string& path) {
+  // The start waits until the program is ready for input: the fixed wait then suffices.
+  PaintStart start;
+  start.result = startWin32PaintProgram(path);
+  start.release = PaintRelease::AfterWait;
+  return start;
 }
 
 std::string Win32Platform::get(const std::string& url, std::size_t maxBytes) {

@@ -12,14 +12,16 @@
 //   in the fixed dialogs.
 // - screen: yes, GDI reads of the primary screen's DC, exact to the pixel, from any thread;
 //   snapshots at once. Only the primary screen (SM_CXSCREEN, SM_CYSCREEN).
-// - pointer: yes, GetCursorPos and SetCursorPos, kept on the primary screen.
+// - pointer: yes, GetCursorPos and SetCursorPos, kept on the rectangle of all monitors.
 // - hotkeys: yes, RegisterHotKey on the message-only pump window, WM_HOTKEY to the core's
 //   listener on the user-interface thread. Another program's hotkey is refused; under Wine
 //   presses arrive only while a Wine window has the keyboard focus.
-// - dialogs: yes, MessageBoxW (task-modal) and ChooseColorW.
+// - dialogs: yes, MessageBoxW (task-modal) and ChooseColorW; an open one comes forward
+//   when asked.
 // - event pump and timers: yes; waitPumping sleeps on a waitable timer that also wakes for
 //   the thread's messages, and GetInputState tells of waiting input.
-// - program launcher: yes, mspaint.exe with the path as one argument; none under Wine.
+// - program launcher: yes, mspaint.exe with the path as one argument, waited for until it
+//   is ready for input; none under Wine.
 // - HTTP: yes, WinINet, http and https only. The promotion panel's WebBrowser control never
 //   finishes a page under Wine.
 #include <windows.h>
@@ -58,6 +60,7 @@ class Win32Platform : public SingleObjectPlatform {
   void releaseKey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
+  bool raiseOpenDialog() override;
 
   void processPendingEvents() override;
   bool inputPending() override;
@@ -65,7 +68,7 @@ class Win32Platform : public SingleObjectPlatform {
   int run() override;
   void exitProcess(int code) override;
 
-  StartResult startPaintProgram(const std::string& path) override;
+  PaintStart startPaintProgram(const std::string& path) override;
   std::string get(const std::string& url, std::size_t maxBytes) override;
 
   // Pushes every model change to the screen now.

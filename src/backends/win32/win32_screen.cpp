@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace qirvo {
@@ -37,14 +38,32 @@ Raster grabScreenArea(Rect r) {
   return out;
 }
 
-ColourValue screenPixelUnderPointer() {
-  POINT p{};
-  if (!GetCursorPos(&p)) return kBlack;
+std::optional<ColourValue> screenPixelAt(Point p) {
   HDC screen = GetDC(nullptr);
+  if (!screen) return std::nullopt;
   const COLORREF c = GetPixel(screen, p.x, p.y);
   ReleaseDC(nullptr, screen);
   // COLORREF is red + green * 256 + blue * 65536, as ColourValue.
-  return c == CLR_INVALID ? kBlack : static_cast<ColourValue>(c);
+  if (c == CLR_INVALID) return std::nullopt;
+  return static_cast<ColourValue>(c);
+}
+
+std::optional<ColourValue> screenPixelUnderPointer() {
+  POINT p{};
+  if (!GetCursorPos(&p)) return std::nullopt;
+  return screenPixelAt({p.x, p.y});
+}
+
+Point clampToScreens(Point p, Rect screens) {
+  return {std::clamp(p.x, screens.left, std::max(screens.right - 1, screens.left)),
+          std::clamp(p.y, screens.top, std::max(screens.bottom - 1, screens.top))};
+}
+
+Rect virtualScreen() {
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+          top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
 }  // namespace qirvo

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "picture/raster.h"
 #include "picture/rect.h"
 
@@ -7,6 +9,17 @@ namespace qirvo {
 // The primary screen through GDI: a DC of the whole screen per call, so any thread may
 // read it. The process is per-monitor DPI aware, so all of this is in physical pixels.
 Raster grabScreenArea(Rect r);
-ColourValue screenPixelUnderPointer();
+// The colour of the screen pixel at p; empty where the screen cannot be read there (off
+// every monitor, a secure desktop).
+std::optional<ColourValue> screenPixelAt(Point p);
+// The same under the pointer; empty also when the pointer's place cannot be read.
+std::optional<ColourValue> screenPixelUnderPointer();
+
+// The rectangle spanning every monitor (left, top, right, bottom; right and bottom
+// exclusive), whose top-left corner may lie left of or above the primary screen's.
+Rect virtualScreen();
+
+// Where the pointer goes for p: p itself inside `screens`, else the nearest point on its edge.
+Point clampToScreens(Point p, Rect screens);
 
 }  // namespace qirvo
