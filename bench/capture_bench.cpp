@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "backends/sim/sim_platform.h"
 #include "capture/dim_picture.h"
+#include "toolkit/input.h"
 
 namespace qirvo {
 namespace {
@@ -36,17 +37,17 @@ void BM_DragMove(benchmark::State& state) {
   fillPattern(sim.desktop());
   App app(sim, std::filesystem::temp_directory_path());
   app.start();
-  app.mainWindow().control("按钮1").on.clicked();
+  clickButton(app.mainWindow().control("按钮1"));
   Control& overlay = app.capture().captureWindow().control("画板1");
   const int side = static_cast<int>(state.range(0));
-  overlay.on.leftPress(100, 100);
+  pressLeft(overlay, {100, 100});
   int step = 0;
   for (auto _ : state) {
     // Alternate so that every move changes the selection and repaints both frames.
     const int d = (step++ & 1) ? 0 : 1;
-    overlay.on.mouseMove(100 + side + d, 100 + side * 9 / 16 + d);
+    movePointer(overlay, {100 + side + d, 100 + side * 9 / 16 + d});
   }
-  overlay.on.leftRelease(100 + side, 100 + side * 9 / 16);
+  releaseLeft(overlay, {100 + side, 100 + side * 9 / 16});
 }
 BENCHMARK(BM_DragMove)->Arg(200)->Arg(800)->Arg(1700)->Unit(benchmark::kMicrosecond);
 
@@ -58,13 +59,13 @@ void BM_OpenCaptureWindow(benchmark::State& state) {
   App app(sim, std::filesystem::temp_directory_path());
   app.start();
   Control& overlay = [&]() -> Control& {
-    app.mainWindow().control("按钮1").on.clicked();
+    clickButton(app.mainWindow().control("按钮1"));
     return app.capture().captureWindow().control("画板1");
   }();
   for (auto _ : state) {
-    overlay.on.rightPress(0, 0);
+    pressRight(overlay, {0, 0});
     sim.processPendingEvents();
-    app.mainWindow().control("按钮1").on.clicked();
+    clickButton(app.mainWindow().control("按钮1"));
   }
 }
 BENCHMARK(BM_OpenCaptureWindow)->Unit(benchmark::kMillisecond);

@@ -103,7 +103,8 @@ void keyFull(benchmark::State& state, double threshold) {
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x)
       expected.set(x, y,
-                   *keyedColour(picture.at(x, y), pixelMatches(picture.at(x, y), s.key, threshold),
+                   *keyedColour(picture.at(x, y),
+                                keyMatchOf(pixelMatches(picture.at(x, y), s.key, threshold)),
                                 s.mode, s.background));
   require(keyPicture(picture, s) == expected, "key --full differs from the match rule");
   for (auto _ : state) benchmark::DoNotOptimize(keyPicture(picture, s));

@@ -24,7 +24,7 @@ struct FullScreenCapture {
         sim.desktop().set(x, y, makeColour(x % 7 * 30, y % 5 * 50, (x + y) % 3 * 80));
     app.start();
     AppState& s = app.state();
-    s.capturedPicture = encodePicture(sim.grabScreen({0, 0, kScreenWidth, kScreenHeight}));
+    s.capturedPicture = encodePicture(sim.screen().grab({0, 0, kScreenWidth, kScreenHeight}));
     s.capturedWidth = kScreenWidth;
     s.capturedHeight = kScreenHeight;
     Window& w = app.mainWindow();
@@ -34,7 +34,7 @@ struct FullScreenCapture {
     source.setBackgroundPicture(s.capturedPicture);
     w.control("组合框_相识度").setText("0.9");
     w.control("选择框_去背景").setChecked(true);
-    sim.setPointerPosition(sim.toScreen(w, w.control("画板2"), {10, 10}));
+    sim.pointer().moveTo(sim.toScreen(w, w.control("画板2"), {10, 10}));
   }
   SimPlatform sim;
   App app;
@@ -82,7 +82,7 @@ void BM_SpeckleRemoval(benchmark::State& state) {
   Canvas& output = w.canvas("画板3");
   output.setWidth(103);
   output.setHeight(103);
-  Canvas pattern(103, 103, Persistence::Persistent);
+  Canvas pattern(103, 103, CanvasStore::Persistent);
   for (int y = 0; y < 103; ++y)
     for (int x = 0; x < 103; ++x)
       if ((x * 13 + y * 7) % 11 == 0 || (x / 20 + y / 20) % 4 == 0)

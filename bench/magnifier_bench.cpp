@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "backends/sim/sim_platform.h"
+#include "toolkit/input.h"
 
 namespace qirvo {
 namespace {
@@ -18,12 +19,12 @@ void BM_MagnifierTick(benchmark::State& state) {
     for (int x = 0; x < d.width(); ++x) d.set(x, y, makeColour(x, y, x ^ y));
   App app(sim, std::filesystem::temp_directory_path());
   app.start();
-  app.mainWindow().control("按钮_放大镜").on.clicked();
+  clickButton(app.mainWindow().control("按钮_放大镜"));
   Control& timer = app.magnifier().window().control("时钟1");
   int i = 0;
   for (auto _ : state) {
-    sim.setPointerPosition((++i & 1) ? Point{1500, 700} : Point{1501, 701});
-    timer.on.tick();
+    sim.pointer().moveTo((++i & 1) ? Point{1500, 700} : Point{1501, 701});
+    tickTimer(app.magnifier().window(), timer);
   }
 }
 BENCHMARK(BM_MagnifierTick)->Unit(benchmark::kMicrosecond);

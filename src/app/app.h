@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "capture/capture_controller.h"
 #include "magnifier/magnifier.h"
@@ -24,6 +25,7 @@ class App final : public AppContext {
   AppState& state() override { return state_; }
   Platform& platform() override { return platform_; }
   Window& mainWindow() override { return *mainWindow_; }
+  const MainWindowControls& mainControls() override { return *ui_; }
   HotkeyService& hotkeys() override { return hotkeys_; }
   void pressCaptureButton() override { onCaptureButton(); }
   CaptureController& capture() { return *capture_; }
@@ -47,7 +49,10 @@ class App final : public AppContext {
   Platform& platform_;
   AppState state_;
   HotkeyService hotkeys_;
+  // Ctrl+1, held from MainWindow's creation to its end.
+  HotkeyBinding captureHotkey_;
   std::unique_ptr<Window> mainWindow_;
+  std::optional<MainWindowControls> ui_;
   std::unique_ptr<CaptureController> capture_;
   // The promotion loader runs detached for the whole run; the handle is used only when the
   // program's objects go away without the process ending (tests), to end it first.

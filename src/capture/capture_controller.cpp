@@ -1,12 +1,8 @@
 #include "capture/capture_controller.h"
 
-#include "capture/capture_pointers.h"
 #include "capture/dim_picture.h"
 #include "capture/grab_region.h"
-#include "capture/hit_test.h"
 #include "capture/selection_drawing.h"
-#include "capture/selection_edit.h"
-#include "resources/capture_window_layout.h"
 
 namespace qirvo {
 
@@ -19,214 +15,113 @@ constexpr int kCaptureMargin = 100;
 
 }  // namespace
 
-CaptureController::CaptureController(Platform& platform, AppState& state, Window& mainWindow)
+CaptureController::CaptureController(Platform& platform, AppState& state, CanvasControl source)
     : platform_(platform),
       state_(state),
-      mainWindow_(mainWindow),
-      window_(std::make_unique<Window>(captureWindowLayout())) {
-  window_->onCreated = [this] {
-    resetCaptureState();
-    setUpCapture();
-  };
+      source_(source),
+      window_(std::make_unique<Window>(captureWindowLayout())),
+      ui_(captureWindowControls(*window_)) {
+  window_->onCreated = [this] { setUpCapture(); };
   window_->onDestroyed = [this] { releaseScreenPictures(); };
-  ControlHandlers& on = overlayControl().on;
-  on.leftPress = [this](int x, int y) { onLeftPress(x, y); };
-  on.mouseMove = [this](int x, int y) { onMouseMove(x, y); };
-  on.leftRelease = [this](int x, int y) { onLeftRelease(x, y); };
-  on.doubleClick = [this](int x, int y) { finishCapture(x, y); };
-  on.keyDown = [this](int key, int modifiers) { onKeyDown(key, modifiers); };
-  on.wheel = [this](int notches) { onWheel(notches); };
-  on.rightPress = [this](int, int) { onRightPress(); };
+  ControlHandlers& on = ui_.overlay.control.on;
+  on.leftPress = [this](int x, int y) { show(editor_.press({x, y})); };
+  on.mouseMove = [this](int x, int y) { show(editor_.move({x, y})); };
+  on.leftRelease = [this](int x, int y) { show(editor_.release({x, y})); };
+  on.doubleClick = [this](int x, int y) { finishCapture({x, y}); };
+  on.keyDown = [this](int key, int modifiers) {
+    show(editor_.key(key, modifiers, platform_.pointer().position()));
+  };
+  on.wheel = [this](int notches) { show(editor_.wheel(notches, platform_.pointer().position())); };
+  on.rightPress = [this](int, int) { requestClose(platform_.windows(), *window_); };
 }
 
-Control& CaptureController::overlayControl() const {
-  return window_->control("画板1");
-}
-
-Canvas& CaptureController::overlay() const {
-  return window_->canvas("画板1");
-}
-
-const Canvas& CaptureController::clean() const {
-  return window_->canvas("画板2");
-}
-
-const PointerShape& CaptureController::pointerInSlot(int slot) const {
-  static const PointerShape kDefault;
-  return state_.pointerTable ? (*state_.pointerTable)[static_cast<std::size_t>(slot)] : kDefault;
+const PointerShape& CaptureController::pointerInSlot(PointerSlot slot) const {
+  return pointers_[static_cast<std::size_t>(slot)];
 }
 
 void CaptureController::beginCapture() {
-  openWindow(platform_, *window_);
-}
-
-void CaptureController::resetCaptureState() {
-  state_.selectionExists = false;
-  state_.buttonDown = false;
-  state_.dragMode = DragMode::New;
-  state_.selection = {0, 0, 0, 0};
-  // The table is filled only by set-up, so the first capture of a run leaves the default.
-  window_->control("画板2").setPointer(pointerInSlot(0));
+  WindowSystem& windows = platform_.windows();
+  if (window_->isOpen()) {
+    openWindow(windows, *window_);  // only to the front, with its snapshot and selection
+    return;
+  }
+  // A close still pending goes first, so that the snapshot shows the screen without it.
+  if (window_->state() == WindowState::Closing) windows.completeClose(*window_);
+  // The window is not shown yet, so this is the screen as the user last saw it. A refused
+  // snapshot opens nothing.
+  platform_.screen().takeSnapshot([this](std::optional<Snapshot> shot) {
+    if (!shot || window_->state() != WindowState::Closed) return;
+    snapshot_ = std::move(*shot);
+    openWindow(platform_.windows(), *window_);
+  });
 }
 
 void CaptureController::setUpCapture() {
-  if (state_.pointerTable) fillPointerTable(*state_.pointerTable);
+  // The table is filled only from here on, so the first capture of a run leaves the
+  // clean canvas the default pointer.
+  ui_.clean.control.setPointer(pointerInSlot(PointerSlot::Own));
+  fillPointerTable(pointers_);
 
-  // The window is not shown yet, so this is the screen as the user last saw it.
-  const ScreenSize screen = platform_.screenSize();
-  Raster snapshot = platform_.grabScreen({0, 0, screen.width, screen.height});
+  const Rect area = snapshot_.area;
+  Raster snapshot = std::move(snapshot_.pixels);
+  snapshot_ = {};
+  screen_ = sizeOf(area);
+  editor_ = SelectionEditor(screen_);
 
-  window_->setClientArea(0, 0, screen.width, screen.height);
-  Control& cleanControl = window_->control("画板2");
-  Control& overlayCtl = overlayControl();
+  window_->setClientArea(area.left, area.top, area.width(), area.height());
+  Control& cleanControl = ui_.clean.control;
+  Control& overlayControl = ui_.overlay.control;
   // The canvases take the grabbed pixels directly: the same pixels as decoding the
   // snapshot's bytes (and their dimmed copy) would give, without three more full-screen
   // passes. The overlay takes its picture before its size, so that it never makes a plain
   // image of the whole screen only to replace it.
   Raster dimmed = dimRaster(snapshot);
-  cleanControl.canvas()->setBackgroundPicture(std::move(snapshot));
-  overlayCtl.canvas()->setBackgroundPicture(std::move(dimmed));
-  overlayCtl.setGeometry(0, 0, screen.width, screen.height);
-  cleanControl.setGeometry(0, 0, screen.width, screen.height);
+  ui_.clean.canvas.setBackgroundPicture(std::move(snapshot));
+  ui_.overlay.canvas.setBackgroundPicture(std::move(dimmed));
+  overlayControl.setGeometry(0, 0, area.width(), area.height());
+  cleanControl.setGeometry(0, 0, area.width(), area.height());
   // A finished capture hid the overlay of this reused window.
-  overlayCtl.setVisible(true);
-  overlayCtl.setPointer(pointerInSlot(0));
-  platform_.processPendingEvents();
-
-  state_.borderColour = kSelectionColour;
-  state_.handleColour = kSelectionColour;
+  overlayControl.setVisible(true);
+  overlayControl.setPointer(pointerInSlot(PointerSlot::Own));
+  platform_.events().processPendingEvents();
 }
 
 void CaptureController::releaseScreenPictures() {
   // The window and its canvases are gone for the user: what only they needed, the
   // full-screen pictures, goes back too, so an idle program stays small after any number
   // of captures. The next set-up makes everything anew.
-  for (const char* name : {"画板1", "画板2"}) {
-    Canvas& canvas = window_->canvas(name);
-    canvas.setSize(0, 0);
-    canvas.setBackgroundPicture(Raster{});
+  for (Canvas* canvas : {&ui_.overlay.canvas, &ui_.clean.canvas}) {
+    canvas->setSize(0, 0);
+    canvas->setBackgroundPicture(Raster{});
   }
 }
 
 PictureBytes CaptureController::screenSnapshot() const {
   if (!window_->isOpen()) return {};
-  return clean().getPicture();
+  return ui_.clean.canvas.getPicture();
 }
 
-void CaptureController::refreshOverlay(int x1, int y1, int x2, int y2) {
-  // clear() restores only what the last refresh drew, so a move costs the size of the
-  // old and the new selection, not of the screen.
-  Canvas& o = overlay();
-  o.clear();
-  normaliseSelection(state_.selection, x1, y1, x2, y2);
-  if (x1 == x2 || y1 == y2) {
-    // Corners on one line make no rectangle and the selection stays as it was; draw that
-    // selection, not the flat line, so that the overlay never hides what a double-click
-    // would capture (a drag brought back to its press point used to leave an invisible
-    // one).
-    x1 = state_.selection.left;
-    y1 = state_.selection.top;
-    x2 = state_.selection.right;
-    y2 = state_.selection.bottom;
+void CaptureController::show(const EditorView& view) {
+  if (view.draw) {
+    // clear() restores only what the last drawing changed, so a move costs the size of
+    // the old and the new selection, not of the screen.
+    Canvas& overlay = ui_.overlay.canvas;
+    overlay.clear();
+    const Rect c = view.draw->corners;
+    drawSelection(overlay, c.left, c.top, c.right, c.bottom, kSelectionColour, kSelectionColour);
+    copyCleanInterior(ui_.clean.canvas, overlay, view.draw->inside);
+    platform_.events().processPendingEvents();
   }
-  drawSelection(o, x1, y1, x2, y2, state_.borderColour, state_.handleColour);
-  copyCleanInterior(clean(), o, state_.selection);
-  platform_.processPendingEvents();
+  if (view.pointer) ui_.overlay.control.setPointer(pointerInSlot(*view.pointer));
+  if (view.hovered) platform_.events().processPendingEvents();
 }
 
-void CaptureController::enterRegion(HitRegion region) {
-  if (region == state_.hitRegion) return;
-  state_.hitRegion = region;
-  overlayControl().setPointer(pointerInSlot(pointerSlotOf(region)));
-}
+void CaptureController::finishCapture(Point at) {
+  if (!editor_.takes(at)) return;
+  const SelectionRect s = editor_.selection();
 
-void CaptureController::hitTestSelection(int x, int y) {
-  enterRegion(hitRegionAt(state_.selection, x, y));
-  platform_.processPendingEvents();
-}
-
-void CaptureController::onLeftPress(int x, int y) {
-  state_.pressPoint = {x, y};
-  state_.buttonDown = true;
-  if (state_.selectionExists) {
-    state_.rectAtPress = state_.selection;
-    // Judge the press point itself. The region of the last movement may be gone (every
-    // release clears it, and a double-click presses again without moving) or stale (keys
-    // and the wheel move the selection under a still pointer); a press must move, resize
-    // or start anew by what is under the pointer now, never replay an old drag.
-    enterRegion(hitRegionAt(state_.selection, x, y));
-    if (state_.hitRegion != HitRegion::Outside) {
-      state_.anchorPoint = {x, y};
-      state_.dragMode = DragMode::Drag;
-      return;
-    }
-  }
-  state_.selectionExists = false;
-  state_.dragMode = DragMode::New;
-}
-
-void CaptureController::onMouseMove(int x, int y) {
-  if (state_.buttonDown) {
-    if (state_.dragMode != DragMode::Drag) {
-      refreshOverlay(state_.pressPoint.x, state_.pressPoint.y, x, y);
-      return;
-    }
-    state_.workRect = dragRect(state_.hitRegion, state_.rectAtPress, x - state_.anchorPoint.x,
-                               y - state_.anchorPoint.y, state_.workRect, platform_.screenSize());
-    const SelectionRect r = state_.workRect;
-    refreshOverlay(r.left, r.top, r.right, r.bottom);
-    return;
-  }
-  if (state_.selectionExists) hitTestSelection(x, y);
-}
-
-void CaptureController::onLeftRelease(int x, int y) {
-  if (!state_.buttonDown) return;
-  state_.buttonDown = false;
-  state_.selectionExists = true;
-  state_.hitRegion = HitRegion::None;
-  // An edit drag's last movement has already set the selection.
-  if (state_.dragMode != DragMode::Drag)
-    normaliseSelection(state_.selection, state_.pressPoint.x, state_.pressPoint.y, x, y);
-}
-
-void CaptureController::onKeyDown(int key, int modifiers) {
-  state_.selection = arrowKeyEdit(state_.selection, key, modifiers, platform_.screenSize());
-  const SelectionRect s = state_.selection;
-  refreshOverlay(s.left, s.top, s.right, s.bottom);
-  followStillPointer();
-}
-
-void CaptureController::onWheel(int notches) {
-  if (!state_.selectionExists) return;
-  const auto next = wheelEdit(state_.selection, notches, platform_.screenSize());
-  if (!next) return;
-  state_.selection = *next;
-  refreshOverlay(next->left, next->top, next->right, next->bottom);
-  followStillPointer();
-}
-
-void CaptureController::followStillPointer() {
-  // Keys and the wheel move the selection under a pointer that did not move, so no
-  // movement will classify the point again; do it here, or the shape would promise a
-  // move where the next press resizes, or a resize where it starts anew. While a button
-  // is held the shape stays the one of the press, as during a drag.
-  if (state_.buttonDown || !state_.selectionExists) return;
-  const Point p = platform_.pointerPosition();
-  enterRegion(hitRegionAt(state_.selection, p.x, p.y));
-}
-
-void CaptureController::onRightPress() {
-  requestClose(platform_, *window_);
-}
-
-void CaptureController::finishCapture(int x, int y) {
-  if (!state_.selectionExists) return;
-  const SelectionRect s = state_.selection;
-  if (x < s.left || x > s.right || y < s.top || y > s.bottom) return;
-
-  overlayControl().setVisible(false);
-  platform_.processPendingEvents();
+  ui_.overlay.control.setVisible(false);
+  platform_.events().processPendingEvents();
 
   PictureBytes picture =
       grabRegion(s.left, s.top, s.right + kCaptureMargin, s.bottom + kCaptureMargin);
@@ -235,23 +130,22 @@ void CaptureController::finishCapture(int x, int y) {
   state_.capturedPicture = picture;
 
   // Sized to the selection, the source canvas shows just that part of the larger picture.
-  Control& source = mainWindow_.control("画板2");
-  const Rect at = source.geometry();
-  source.setGeometry(at.left, at.top, state_.capturedWidth, state_.capturedHeight);
-  source.canvas()->setBackgroundPicture(picture);
+  const Rect place = source_.control.geometry();
+  source_.control.setGeometry(place.left, place.top, state_.capturedWidth, state_.capturedHeight);
+  source_.canvas.setBackgroundPicture(picture);
 
-  requestClose(platform_, *window_);
+  requestClose(platform_.windows(), *window_);
 }
 
 PictureBytes CaptureController::grabRegion(int left, int top, int right, int bottom) {
-  const Rect area = grabArea(left, top, right, bottom, platform_.screenSize());
+  const Rect area = grabArea(left, top, right, bottom, screen_);
   if (area.isEmpty()) return {};
-  // Read from 画板2, the frozen snapshot: it is exactly what the screen shows while it
-  // covers the screen, and reading it cannot race the display server's repaint after the
-  // overlay hid.
+  // Read from the clean canvas, the frozen snapshot: it is exactly what the screen shows
+  // while it covers the screen, and reading it cannot race the display server's repaint
+  // after the overlay hid.
   PictureBytes picture;
-  clean().withShown([&](const Raster& screen) { picture = pictureOf(screen, area); });
-  platform_.processPendingEvents();
+  ui_.clean.canvas.withShown([&](const Raster& screen) { picture = pictureOf(screen, area); });
+  platform_.events().processPendingEvents();
   return picture;
 }
 

@@ -1,73 +1,65 @@
 #pragma once
 #include <memory>
 
+#include "capture/capture_pointers.h"
+#include "capture/selection_editor.h"
 #include "picture/raster.h"
+#include "resources/capture_window_layout.h"
 #include "state/app_state.h"
 #include "toolkit/platform.h"
 #include "toolkit/window.h"
 
 namespace qirvo {
 
-// The region-capture editor. CaptureWindow covers the screen with the clean snapshot
-// (画板2) under a dimmed copy (画板1); the handlers of 画板1 edit the selection held in
-// AppState, and a double-click inside it makes the captured picture and shows it in
-// MainWindow's 画板2.
+// The region capture. CaptureWindow covers the screen with the clean snapshot under a
+// dimmed copy, the overlay. The overlay's input goes to a SelectionEditor, and this class
+// shows what the editor answers: the selection drawn on the overlay with the clean screen
+// inside it, and the pointer shape. A double-click inside the selection makes the captured
+// picture, keeps it in AppState and shows it in MainWindow's source canvas.
 //
 // The window model is made once and reused for every capture; set-up puts back everything
-// a previous capture changed on it.
+// a previous capture changed on it, and every opening starts a fresh editor.
 class CaptureController {
  public:
-  CaptureController(Platform& platform, AppState& state, Window& mainWindow);
+  // `source` is MainWindow's canvas that shows each finished capture.
+  CaptureController(Platform& platform, AppState& state, CanvasControl source);
   CaptureController(const CaptureController&) = delete;
   CaptureController& operator=(const CaptureController&) = delete;
 
-  // Opens CaptureWindow. An open one is only brought to the front, keeping its snapshot
-  // and selection; a close still pending is completed first.
+  // Takes a snapshot of the screen and opens CaptureWindow on it. An open one is only
+  // brought to the front, keeping its snapshot and selection; a close still pending is
+  // completed first.
   void beginCapture();
   Window& captureWindow() { return *window_; }
-  // The full-screen snapshot of the open capture, as PictureBytes. 画板2 holds exactly
-  // these pixels, so the bytes are made only when asked for, never on the way to the
-  // overlay; empty while the window is closed.
+  // The full-screen snapshot of the open capture, as PictureBytes. The clean canvas holds
+  // exactly these pixels, so the bytes are made only when asked for, never on the way to
+  // the overlay; empty while the window is closed.
   PictureBytes screenSnapshot() const;
 
-  // The created handler runs these two in this order, before the window shows.
-  void resetCaptureState();
+ private:
+  // The created handler, before the window shows.
   void setUpCapture();
-
-  // Clears the overlay, draws the outline from (x1, y1) to (x2, y2), makes it the
-  // selection (if it is a rectangle) and shows the clean snapshot inside.
-  void refreshOverlay(int x1, int y1, int x2, int y2);
-  // Keeps hitRegion and the overlay's pointer in step with what lies under (x, y).
-  void hitTestSelection(int x, int y);
+  void releaseScreenPictures();
+  // Brings the overlay in line with what the editor answered.
+  void show(const EditorView& view);
   // The double-click handler: a click inside the selection (edges included) captures.
-  void finishCapture(int x, int y);
+  void finishCapture(Point at);
   // The screen's pixels in (left, top, right, bottom) as the clean snapshot shows them,
   // cut at the screen's edges; empty when nothing is left.
   PictureBytes grabRegion(int left, int top, int right, int bottom);
-
-  // Handlers of 画板1.
-  void onLeftPress(int x, int y);
-  void onMouseMove(int x, int y);
-  void onLeftRelease(int x, int y);
-  void onKeyDown(int key, int modifiers);
-  void onWheel(int notches);
-  void onRightPress();
-
- private:
-  Control& overlayControl() const;
-  Canvas& overlay() const;
-  const Canvas& clean() const;
-  void enterRegion(HitRegion region);
-  // Brings hitRegion and the pointer shape in step with a selection that moved under the
-  // pointer.
-  void followStillPointer();
-  const PointerShape& pointerInSlot(int slot) const;
-  void releaseScreenPictures();
+  const PointerShape& pointerInSlot(PointerSlot slot) const;
 
   Platform& platform_;
   AppState& state_;
-  Window& mainWindow_;
+  CanvasControl source_;
   std::unique_ptr<Window> window_;
+  const CaptureWindowControls ui_;
+  // The shapes that tell what a press would do; filled by the first set-up of the run.
+  PointerTable pointers_{};
+  // The screen as the opening found it, until set-up hands it to the canvases.
+  Snapshot snapshot_;
+  ScreenSize screen_;
+  SelectionEditor editor_{ScreenSize{}};
 };
 
 }  // namespace qirvo

@@ -5,35 +5,38 @@
 namespace qirvo {
 
 void fillPointerTable(PointerTable& table) {
-  table[0] = PointerShape::fromCursorFile(builtInCursorFile());
-  table[1] = PointerShape::fromStandard(StandardPointer::SizeWE);
-  table[2] = PointerShape::fromStandard(StandardPointer::SizeNS);
-  table[3] = PointerShape::fromStandard(StandardPointer::SizeNWSE);
-  table[4] = PointerShape::fromStandard(StandardPointer::SizeNESW);
-  table[5] = PointerShape::fromStandard(StandardPointer::SizeAll);
+  auto slot = [&table](PointerSlot s) -> PointerShape& {
+    return table[static_cast<std::size_t>(s)];
+  };
+  slot(PointerSlot::Own) = PointerShape::fromCursorFile(builtInCursorFile());
+  slot(PointerSlot::WestEast) = PointerShape::fromStandard(StandardPointer::SizeWE);
+  slot(PointerSlot::NorthSouth) = PointerShape::fromStandard(StandardPointer::SizeNS);
+  slot(PointerSlot::NorthWestSouthEast) = PointerShape::fromStandard(StandardPointer::SizeNWSE);
+  slot(PointerSlot::NorthEastSouthWest) = PointerShape::fromStandard(StandardPointer::SizeNESW);
+  slot(PointerSlot::Move) = PointerShape::fromStandard(StandardPointer::SizeAll);
 }
 
-int pointerSlotOf(HitRegion region) {
+PointerSlot pointerSlotOf(HitRegion region) {
   switch (region) {
     case HitRegion::Left:
     case HitRegion::Right:
-      return 1;
+      return PointerSlot::WestEast;
     case HitRegion::Top:
     case HitRegion::Bottom:
-      return 2;
+      return PointerSlot::NorthSouth;
     case HitRegion::TopLeft:
     case HitRegion::BottomRight:
-      return 3;
+      return PointerSlot::NorthWestSouthEast;
     case HitRegion::BottomLeft:
     case HitRegion::TopRight:
-      return 4;
+      return PointerSlot::NorthEastSouthWest;
     case HitRegion::Inside:
-      return 5;
+      return PointerSlot::Move;
     case HitRegion::None:
     case HitRegion::Outside:
-      return 0;
+      return PointerSlot::Own;
   }
-  return 0;
+  return PointerSlot::Own;
 }
 
 }  // namespace qirvo

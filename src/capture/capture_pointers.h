@@ -1,14 +1,27 @@
 #pragma once
-#include "state/app_state.h"
-#include "state/selection_types.h"
+#include <array>
+
+#include "capture/selection_types.h"
+#include "toolkit/pointer_shape.h"
 
 namespace qirvo {
 
-// Refills every slot: 0 the built-in cursor, 1 west-east, 2 north-south, 3 north-west to
-// south-east, 4 north-east to south-west, 5 the four-way move arrow.
+// The capture editor's pointer shapes by what they tell: what a press would do there.
+enum class PointerSlot {
+  Own,                 // the built-in arrow: a press starts a new selection
+  WestEast,            // the left or right edge
+  NorthSouth,          // the top or bottom edge
+  NorthWestSouthEast,  // the top-left or bottom-right corner
+  NorthEastSouthWest,  // the bottom-left or top-right corner
+  Move,                // inside: a press moves the selection
+};
+inline constexpr int kPointerSlots = 6;
+using PointerTable = std::array<PointerShape, kPointerSlots>;
+
+// Refills every slot: the built-in cursor, then the standard sizing and moving shapes.
 void fillPointerTable(PointerTable& table);
 
 // The slot whose pointer tells what a press in the region would do.
-int pointerSlotOf(HitRegion region);
+PointerSlot pointerSlotOf(HitRegion region);
 
 }  // namespace qirvo

@@ -1,7 +1,7 @@
 #pragma once
 #include "picture/picture_bytes.h"
 #include "picture/raster.h"
-#include "toolkit/platform.h"
+#include "toolkit/screen_reader.h"
 
 namespace qirvo {
 

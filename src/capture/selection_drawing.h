@@ -1,5 +1,5 @@
 #pragma once
-#include "state/selection_types.h"
+#include "capture/selection_types.h"
 #include "toolkit/canvas.h"
 
 namespace qirvo {

@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
 
-#include "state/selection_types.h"
-#include "toolkit/platform.h"
+#include "capture/selection_types.h"
+#include "toolkit/screen_reader.h"
 
 namespace qirvo {
 

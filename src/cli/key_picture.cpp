@@ -35,7 +35,8 @@ Raster keyPicture(const Raster& input, const KeySettings& s) {
           table.equalityOnly()
               ? ((word ^ keyWord) & 0xFFFFFFu) == 0
               : red[(word >> 16) & 0xFF] && green[(word >> 8) & 0xFF] && blue[word & 0xFF];
-      if (const auto colour = keyedColour(Raster::fromWord(word), matches, s.mode, s.background))
+      if (const auto colour =
+              keyedColour(Raster::fromWord(word), keyMatchOf(matches), s.mode, s.background))
         to[x] = Raster::toWord(*colour);
     }
   }

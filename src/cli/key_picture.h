@@ -14,8 +14,8 @@ struct KeySettings {
 };
 
 // The colour-key pass of the window on a still picture, then the speckle pass. With
-// LikeTheWindow it gives the very picture that 画板3 holds after a capture of the input's
-// size, a press on the key colour and the chosen 去杂 item: columns and lines 1 to 100
+// LikeTheWindow it gives the very picture that the output canvas holds after a capture of the
+// input's size, a press on the key colour and the chosen 去杂 item: columns and lines 1 to 100
 // examined, an output 3 pixels larger (up to 103) that starts in the background colour.
 Raster keyPicture(const Raster& input, const KeySettings& settings);
 

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "files/utf8_path.h"
-#include "toolkit/platform.h"
+#include "toolkit/event_pump.h"
 
 namespace qirvo {
 
@@ -20,7 +20,7 @@ std::size_t characterLength(std::string_view s, std::size_t i) {
 }  // namespace
 
 bool matchesPattern(std::string_view name, std::string_view pattern) {
-  // "*.*" has always meant every entry, names without a dot included.
+  // "*.*" means every entry, names without a dot included.
   if (pattern == "*.*") return true;
   std::size_t n = 0;
   std::size_t p = 0;
@@ -48,7 +48,7 @@ bool matchesPattern(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
-std::vector<std::string> listDirectory(Platform& platform, const std::filesystem::path& directory,
+std::vector<std::string> listDirectory(EventPump& events, const std::filesystem::path& directory,
                                        std::string_view pattern, ListedName form) {
   std::vector<std::string> names;
   std::error_code ec;
@@ -67,7 +67,7 @@ std::vector<std::string> listDirectory(Platform& platform, const std::filesystem
     const std::string name = utf8FromPath(it->path().filename());
     if (!matchesPattern(name, pattern)) continue;
     names.push_back(prefix + name);
-    if (platform.inputPending()) platform.processPendingEvents();
+    if (events.inputPending()) events.processPendingEvents();
   }
   return names;
 }

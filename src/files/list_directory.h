@@ -6,7 +6,7 @@
 
 namespace qirvo {
 
-class Platform;
+class EventPump;
 
 enum class ListedName { Bare, WithDirectory };
 
@@ -15,7 +15,7 @@ enum class ListedName { Bare, WithDirectory };
 // the order the file system gives them. Pending user input is dispatched after each entry,
 // so the window stays responsive in a large directory. A directory that cannot be read
 // gives an empty list.
-std::vector<std::string> listDirectory(Platform& platform, const std::filesystem::path& directory,
+std::vector<std::string> listDirectory(EventPump& events, const std::filesystem::path& directory,
                                        std::string_view pattern,
                                        ListedName form = ListedName::Bare);
 

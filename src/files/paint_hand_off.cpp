@@ -14,6 +14,7 @@
 #include "files/utf8_path.h"
 #include "files/wait_pumping.h"
 #include "state/app_context.h"
+#include "state/messages.h"
 
 namespace qirvo {
 
@@ -108,39 +109,39 @@ void handOffToPaint(AppContext& app) {
   AppState& state = app.state();
   Platform& platform = app.platform();
   if (state.capturedPicture.empty()) {
-    platform.messageBox("请先截取你需要找的图片!", MessageButtons::Ok);
+    platform.dialogs().messageBox(kCaptureFirstMessage, MessageButtons::Ok);
     return;
   }
   const std::string path = handOffPath(state, platform.systemKind());
   const Written written = writeTempFile(path, state.capturedPicture);
   if (!written.ok) {
-    platform.messageBox("无法写入临时图片文件 " + path + ",图片没有交给画图程序。",
-                        MessageButtons::Ok);
+    platform.dialogs().messageBox("无法写入临时图片文件 " + path + ",图片没有交给画图程序。",
+                                  MessageButtons::Ok);
     return;
   }
-  waitPumping(platform, kWaitBeforeStartMs);
-  PaintStart start = platform.startPaintProgram(path);
+  waitPumping(platform.events(), kWaitBeforeStartMs);
+  PaintStart start = platform.launcher().startPaintProgram(path);
   if (start.result == StartResult::NotStarted) {
     removeIfCurrent(path, written.generation);
-    platform.messageBox("没有找到可以打开图片的画图程序,图片没有交给画图程序。",
-                        MessageButtons::Ok);
+    platform.dialogs().messageBox("没有找到可以打开图片的画图程序,图片没有交给画图程序。",
+                                  MessageButtons::Ok);
     return;
   }
   // Nothing tells when the program has the file: it goes when the program ends.
   if (start.release == PaintRelease::AtExit) return;
   pendingRemovals.fetch_add(1);
   auto watch = std::make_shared<std::unique_ptr<FileReadWatch>>(std::move(start.watch));
-  const bool started =
-      startWorker([&platform, path, generation = written.generation, watch](std::stop_token) {
-        removePaintTempFile(platform, path, generation, watch->get());
+  const bool started = startWorker(
+      [&events = platform.events(), path, generation = written.generation, watch](std::stop_token) {
+        removePaintTempFile(events, path, generation, watch->get());
       });
   if (!started) pendingRemovals.fetch_sub(1);
 }
 
-void removePaintTempFile(Platform& platform, std::string path, std::uint64_t generation,
+void removePaintTempFile(EventPump& events, std::string path, std::uint64_t generation,
                          FileReadWatch* readWatch) {
   // No events on this thread: the platform's timer makes it a plain wait.
-  waitPumping(platform, kWaitBeforeRemovalMs);
+  waitPumping(events, kWaitBeforeRemovalMs);
   // A slow program (a cold start, one reached through an opener) may take longer than the
   // wait to read the file: it stays until read. One that never reads it leaves it to the
   // end of the program.

@@ -13,6 +13,7 @@
 #include "files/picture_name.h"
 #include "files/utf8_path.h"
 #include "state/app_context.h"
+#include "state/messages.h"
 
 namespace qirvo {
 
@@ -23,7 +24,7 @@ bool precondition(const AppState& state, SavedPicture which) {
 }
 
 const char* preconditionMessage(SavedPicture which) {
-  return which == SavedPicture::Captured ? "请先截取你需要找的图片!" : "你还没制作透明图片";
+  return which == SavedPicture::Captured ? kCaptureFirstMessage : "你还没制作透明图片";
 }
 
 const char* successText(SavedPicture which) {
@@ -65,30 +66,31 @@ bool listsName(const std::vector<std::string>& listing, const std::string& fileN
 void savePictureFile(AppContext& app, SavedPicture which) {
   AppState& state = app.state();
   Platform& platform = app.platform();
-  Window& w = app.mainWindow();
+  Dialogs& dialogs = platform.dialogs();
+  const MainWindowControls& ui = app.mainControls();
   if (!precondition(state, which)) {
-    platform.messageBox(preconditionMessage(which), MessageButtons::Ok);
+    dialogs.messageBox(preconditionMessage(which), MessageButtons::Ok);
     return;
   }
   // Read once: the listing below dispatches input, and a name typed meanwhile must not
   // turn "no such file" into a silent overwrite of another one.
-  const std::string name = w.control("编辑框_图片名称").text();
+  const std::string name = ui.pictureName.text();
   if (name.empty()) {
-    platform.messageBox("请输入图片名", MessageButtons::Ok);
+    dialogs.messageBox("请输入图片名", MessageButtons::Ok);
     return;
   }
   if (const PictureNameCheck check = checkPictureName(name, platform.systemKind());
       check != PictureNameCheck::Allowed) {
-    platform.messageBox(check == PictureNameCheck::TooLong
-                            ? tooLongNameMessage(platform.systemKind())
-                            : refusedNameMessage(platform.systemKind()),
-                        MessageButtons::Ok);
+    dialogs.messageBox(check == PictureNameCheck::TooLong
+                           ? tooLongNameMessage(platform.systemKind())
+                           : refusedNameMessage(platform.systemKind()),
+                       MessageButtons::Ok);
     return;
   }
   const std::string fileName = name + ".bmp";
   const PictureFolder folder = pictureFolder(state.runDirectory);
-  auto askOverwrite = [&platform] {
-    return platform.messageBox("图片文件已经存在,是否覆盖?", MessageButtons::YesNo) ==
+  auto askOverwrite = [&dialogs] {
+    return dialogs.messageBox("图片文件已经存在,是否覆盖?", MessageButtons::YesNo) ==
            MessageAnswer::Yes;
   };
 
@@ -97,7 +99,7 @@ void savePictureFile(AppContext& app, SavedPicture which) {
   try {
     const std::filesystem::path target = targetPath(folder.path, fileName);
     bool exists = false;
-    for (const std::string& entry : listDirectory(platform, folder.path, "*.*")) {
+    for (const std::string& entry : listDirectory(platform.events(), folder.path, "*.*")) {
       if (entry == fileName) {
         exists = true;
         break;
@@ -105,7 +107,7 @@ void savePictureFile(AppContext& app, SavedPicture which) {
     }
     // The listing shows what the folder held a moment ago, under the system's spelling of
     // names; the target itself has the last word (a dangling link counts as a file, a
-    // folder is left to fail the write as before).
+    // folder is left to fail the write).
     if (!exists) {
       std::error_code ec;
       const auto found = std::filesystem::symlink_status(target, ec);
@@ -119,7 +121,7 @@ void savePictureFile(AppContext& app, SavedPicture which) {
     ExistingTarget mode = exists ? ExistingTarget::Replace : ExistingTarget::Keep;
     for (;;) {
       const PictureBytes bytes =
-          which == SavedPicture::Captured ? state.capturedPicture : w.canvas("画板3").getPicture();
+          which == SavedPicture::Captured ? state.capturedPicture : ui.output.canvas.getPicture();
       const WriteOutcome outcome = replaceFile(target, bytes, mode);
       if (outcome != WriteOutcome::TargetExists) {
         written = outcome == WriteOutcome::Written;
@@ -132,29 +134,30 @@ void savePictureFile(AppContext& app, SavedPicture which) {
     // A file system may store a name other than the one asked for and say nothing (Wine
     // cuts a name to what the host's file system holds): only a file the folder lists under
     // its own name is saved.
-    if (written) keptItsName = listsName(listDirectory(platform, folder.path, "*.*"), fileName);
+    if (written)
+      keptItsName = listsName(listDirectory(platform.events(), folder.path, "*.*"), fileName);
   } catch (const std::exception&) {
     written = false;  // a name the platform cannot even represent as a path
   }
   if (!keptItsName) {
-    platform.messageBox(nameForMessage(name) + ".bmp" +
-                            " 保存失败:文件系统没有用这个名字保存图片(图片名可能太长)。"
-                            "请换一个短一些的图片名",
-                        MessageButtons::Ok);
+    dialogs.messageBox(nameForMessage(name) + ".bmp" +
+                           " 保存失败:文件系统没有用这个名字保存图片(图片名可能太长)。"
+                           "请换一个短一些的图片名",
+                       MessageButtons::Ok);
     return;
   }
   if (!written) {
-    platform.messageBox(
+    dialogs.messageBox(
         nameForMessage(name) + ".bmp" +
             " 保存失败,文件没有写入。请检查图片名是否有效,以及程序所在的目录是否存在、是否可写",
         MessageButtons::Ok);
     return;
   }
   if (folder.kind == FolderKind::BesideProgram)
-    platform.messageBox(nameForMessage(name) + successText(which), MessageButtons::Ok);
+    dialogs.messageBox(nameForMessage(name) + successText(which), MessageButtons::Ok);
   else
-    platform.messageBox(savedElsewhereText(which, nameForMessage(name) + ".bmp", folder.path),
-                        MessageButtons::Ok);
+    dialogs.messageBox(savedElsewhereText(which, nameForMessage(name) + ".bmp", folder.path),
+                       MessageButtons::Ok);
 }
 
 }  // namespace qirvo

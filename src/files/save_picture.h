@@ -6,7 +6,7 @@ class AppContext;
 
 enum class SavedPicture {
   Captured,     // "保存图片": AppState.capturedPicture
-  Transparent,  // "保存透明图片": what 画板3 shows at the moment of writing
+  Transparent,  // "保存透明图片": what the output canvas shows at the moment of writing
 };
 
 // Writes the picture beside the program as the typed name plus ".bmp", asking before it

@@ -18,12 +18,12 @@ std::int64_t millisecondsPerUnit(WaitUnit unit) {
   return 1;
 }
 
-bool waitPumping(Platform& platform, std::int32_t amount, WaitUnit unit) {
+bool waitPumping(EventPump& events, std::int32_t amount, WaitUnit unit) {
   // 2^31 hours still fits a 64-bit count of milliseconds.
   const std::int64_t ms = std::max<std::int64_t>(amount, 0) * millisecondsPerUnit(unit);
-  std::unique_ptr<WaitTimer> timer = platform.armWaitTimer(std::chrono::milliseconds(ms));
+  std::unique_ptr<WaitTimer> timer = events.armWaitTimer(std::chrono::milliseconds(ms));
   if (!timer) return true;
-  while (timer->wait() == TimerWake::EventsWaiting) platform.processPendingEvents();
+  while (timer->wait() == TimerWake::EventsWaiting) events.processPendingEvents();
   return true;
 }
 

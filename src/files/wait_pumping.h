@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "toolkit/platform.h"
+#include "toolkit/event_pump.h"
 
 namespace qirvo {
 
@@ -14,6 +14,6 @@ std::int64_t millisecondsPerUnit(WaitUnit unit);
 // thread's events as they arrive, so the windows stay live and nested handlers run to
 // their end inside the wait. On a thread without events it is a plain wait. A timer the
 // system refuses ends the wait at once. A negative amount waits nothing. Always true.
-bool waitPumping(Platform& platform, std::int32_t amount, WaitUnit unit = WaitUnit::Milliseconds);
+bool waitPumping(EventPump& events, std::int32_t amount, WaitUnit unit = WaitUnit::Milliseconds);
 
 }  // namespace qirvo

@@ -6,6 +6,7 @@
 #include "picture/key_rule.h"
 #include "picture/numeric_text.h"
 #include "state/app_context.h"
+#include "state/messages.h"
 
 namespace qirvo {
 
@@ -17,9 +18,9 @@ std::string progressCaption(int count, int total) {
 
 void startColourKeyPass(AppContext& app) {
   AppState& state = app.state();
-  Window& w = app.mainWindow();
+  const MainWindowControls& ui = app.mainControls();
   if (state.capturedPicture.empty()) {
-    app.platform().messageBox("请先截取你需要找的图片!", MessageButtons::Ok);
+    app.platform().dialogs().messageBox(kCaptureFirstMessage, MessageButtons::Ok);
     return;
   }
   state.transparentMade = true;
@@ -27,24 +28,25 @@ void startColourKeyPass(AppContext& app) {
   // leave its pixels on the fresh canvas, among the new pass's.
   stopWorker(state.keyingThread);
   stopWorker(state.despeckleThread);
-  if (!w.control("选择框_多色").checked()) w.canvas("画板3").clear();
+  if (!ui.multiColour.checked()) ui.output.canvas.clear();
   startWorker([&app](std::stop_token stop) { runColourKeyPass(stop, app); }, &state.keyingThread);
 }
 
 void runColourKeyPass(std::stop_token stop, AppContext& app) {
   const AppState& state = app.state();
-  Window& w = app.mainWindow();
-  const Canvas& source = w.canvas("画板2");
-  Canvas& output = w.canvas("画板3");
-  const Control& thresholdBox = w.control("组合框_相识度");
-  const Control& removeBackground = w.control("选择框_去背景");
-  const Control& picker = w.control("颜色选择器_背景");
-  Control& progress = w.control("标签_制作透明图片进度");
+  const MainWindowControls& ui = app.mainControls();
+  const Canvas& source = ui.source.canvas;
+  Canvas& output = ui.output.canvas;
+  const Control& thresholdBox = ui.threshold;
+  const Control& removeBackground = ui.removeBackground;
+  const Control& picker = ui.background;
+  Control& progress = ui.progress;
   if (stop.stop_requested()) return;
 
   output.setWidth(keyedOutputSide(state.capturedWidth));
   output.setHeight(keyedOutputSide(state.capturedHeight));
-  const ColourValue key = app.platform().pixelUnderPointer();
+  // A pixel that cannot be read keys black.
+  const ColourValue key = app.platform().screen().pixelUnderPointer().value_or(kBlack);
   const int total = output.height() * output.width();
   int count = 0;
   const LivePixelReader reader(source);
@@ -57,10 +59,10 @@ void runColourKeyPass(std::stop_token stop, AppContext& app) {
       const ColourValue p = reader.getPixel(x, y);
       ++count;
       progress.setText(progressCaption(count, total));
-      const bool matches = pixelMatches(p, key, numericValue(thresholdBox.text()));
+      const KeyMatch match = keyMatchOf(pixelMatches(p, key, numericValue(thresholdBox.text())));
       const KeyMode mode =
           removeBackground.checked() ? KeyMode::RemoveBackground : KeyMode::KeepMatching;
-      if (const auto colour = keyedColour(p, matches, mode, picker.colour()))
+      if (const auto colour = keyedColour(p, match, mode, picker.colour()))
         output.drawPoint(x, y, *colour);
     }
   }

@@ -8,8 +8,9 @@ namespace qirvo {
 
 class AppContext;
 
-// A press on 画板2: takes the colour under the pointer as the key and paints 画板3 on a
-// worker thread, ending the running colour-key and speckle-removal passes first.
+// A press on the source canvas: takes the colour under the pointer as the key and paints
+// the output canvas on a worker thread, ending the running colour-key and speckle-removal passes
+// first.
 void startColourKeyPass(AppContext& app);
 
 // The worker body. Reads the threshold, "去背景" and the background colour afresh for every

@@ -5,9 +5,9 @@
 namespace qirvo {
 
 void goToProcessingArea(AppContext& app) {
-  Window& w = app.mainWindow();
-  Canvas& source = w.canvas("画板2");
-  const Canvas& output = w.canvas("画板3");
+  const MainWindowControls& ui = app.mainControls();
+  Canvas& source = ui.source.canvas;
+  const Canvas& output = ui.output.canvas;
   source.clear();
   source.setWidth(output.width());
   source.setHeight(output.height());
@@ -15,13 +15,13 @@ void goToProcessingArea(AppContext& app) {
 }
 
 void touchUpPixel(AppContext& app, int x, int y) {
-  Window& w = app.mainWindow();
-  w.canvas("画板3").drawPoint(x, y, w.control("颜色选择器_背景").colour());
+  const MainWindowControls& ui = app.mainControls();
+  ui.output.canvas.drawPoint(x, y, ui.background.colour());
 }
 
 void applyBackgroundColour(AppContext& app) {
-  Window& w = app.mainWindow();
-  w.canvas("画板3").setBackgroundColour(w.control("颜色选择器_背景").colour());
+  const MainWindowControls& ui = app.mainControls();
+  ui.output.canvas.setBackgroundColour(ui.background.colour());
 }
 
 }  // namespace qirvo

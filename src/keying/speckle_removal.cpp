@@ -11,7 +11,7 @@ namespace qirvo {
 namespace {
 
 SpeckleMode currentMode(const Control& modeList) {
-  return static_cast<SpeckleMode>(modeList.currentIndex());
+  return speckleModeOfItem(modeList.currentIndex());
 }
 
 }  // namespace
@@ -22,10 +22,10 @@ void startSpeckleRemoval(AppContext& app) {
 }
 
 void runSpeckleRemoval(std::stop_token stop, AppContext& app) {
-  Window& w = app.mainWindow();
-  Canvas& output = w.canvas("画板3");
-  const Control& modeList = w.control("组合框_去杂色");
-  const Control& picker = w.control("颜色选择器_背景");
+  const MainWindowControls& ui = app.mainControls();
+  Canvas& output = ui.output.canvas;
+  const Control& modeList = ui.speckleMode;
+  const Control& picker = ui.background;
   const LivePixelReader reader(output);
 
   std::vector<Point> found;

@@ -7,10 +7,10 @@ namespace qirvo {
 
 class AppContext;
 
-// An item chosen in 组合框_去杂色: starts a speckle-removal pass beside whatever runs.
+// An item chosen in the speckle removal list: starts a speckle-removal pass beside whatever runs.
 void startSpeckleRemoval(AppContext& app);
 
-// The worker body: examines the whole of 画板3 first and repaints the collected pixels
+// The worker body: examines the whole of the output canvas first and repaints the collected pixels
 // afterwards, so that every decision rests on the canvas as it was before any repaint.
 // The mode and the background colour are read anew at every use.
 void runSpeckleRemoval(std::stop_token stop, AppContext& app);

@@ -1,7 +1,6 @@
 #include "magnifier/magnifier.h"
 
 #include "magnifier/magnifier_rules.h"
-#include "resources/magnifier_window_layout.h"
 #include "toolkit/keys.h"
 
 namespace qirvo {
@@ -10,88 +9,107 @@ namespace {
 
 constexpr const char* kOpenCaption = "打开放大镜";
 constexpr const char* kCloseCaption = "关闭放大镜";
-// The four nudge arrows in the order of nudgeHotkeyIds: left, right, up, down.
-constexpr int kNudgeKeys[4] = {kKeyLeft, kKeyRight, kKeyUp, kKeyDown};
+// The four arrows in the order they are bound, with the step each one moves the pointer.
+struct Nudge {
+  int key;
+  int dx;
+  int dy;
+};
+constexpr Nudge kNudges[4] = {
+    {kKeyLeft, -1, 0}, {kKeyRight, 1, 0}, {kKeyUp, 0, -1}, {kKeyDown, 0, 1}};
 
 }  // namespace
 
-Magnifier::Magnifier(AppContext& app)
-    : app_(app), window_(std::make_unique<Window>(magnifierWindowLayout())) {}
+void nudgePointer(PointerDevice& pointer, int dx, int dy) {
+  const Point p = pointer.position();
+  pointer.moveTo({p.x + dx, p.y + dy});
+}
+
+Magnifier::Magnifier(AppContext& app) : app_(app), opening_(std::make_unique<Opening>()) {}
 
 void Magnifier::onButton() {
-  AppState& state = app_.state();
-  Control& button = app_.mainWindow().control("按钮_放大镜");
   if (isOpen()) {
-    requestClose();
-    state.magnifierCloseRequested = true;
-    button.setText(kOpenCaption);
+    close();
     return;
   }
-  state.magnifierCloseRequested = false;
-  button.setText(kCloseCaption);
+  app_.state().magnifierCloseRequested = false;
+  app_.mainControls().magnifierButton.setText(kCloseCaption);
   open();
+}
+
+void Magnifier::close() {
+  requestClose();
+  app_.state().magnifierCloseRequested = true;
+  app_.mainControls().magnifierButton.setText(kOpenCaption);
 }
 
 void Magnifier::open() {
   Platform& platform = app_.platform();
   // A close still queued is carried out first, so the arrows of that opening are given
   // back before the new ones are taken.
-  if (window_->state() == WindowState::Closing) platform.completeClose(*window_);
-  if (window_->state() == WindowState::Closed) {
-    previous_ = std::move(window_);
-    window_ = std::make_unique<Window>(magnifierWindowLayout());
+  if (window().state() == WindowState::Closing) platform.windows().completeClose(window());
+  if (window().state() == WindowState::Closed) {
+    previous_ = std::move(opening_);
+    opening_ = std::make_unique<Opening>();
   }
-  Window& w = *window_;
+  Window& w = window();
   w.onCreated = [this] { onCreated(); };
   w.onDestroyed = [this] { onDestroyed(); };
-  w.control("时钟1").on.tick = [this] { onTick(); };
-  openWindow(platform, w);
+  opening_->ui.clock.on.tick = [this] { onTick(); };
+  openWindow(platform.windows(), w);
 }
 
 void Magnifier::requestClose() {
-  qirvo::requestClose(app_.platform(), *window_);
+  qirvo::requestClose(app_.platform().windows(), window());
 }
 
 void Magnifier::onCreated() {
-  window_->setTop(0);
-  window_->setLeft(0);
-  Control& target = app_.mainWindow().control("标签3");
-  auto& ids = app_.state().nudgeHotkeyIds;
-  for (std::size_t i = 0; i < ids.size(); ++i)
-    ids[i] = app_.hotkeys().registerHotkey(target, kModNone, kNudgeKeys[i]);
+  window().setTop(0);
+  window().setLeft(0);
+  PointerDevice& pointer = app_.platform().pointer();
+  for (std::size_t i = 0; i < nudges_.size(); ++i) {
+    const Nudge n = kNudges[i];
+    // Refused (another program holds the arrow, or the session has no grabs): that arrow
+    // simply reaches the application as usual.
+    nudges_[i] = app_.hotkeys().bind({kModNone, n.key},
+                                     [&pointer, n] { nudgePointer(pointer, n.dx, n.dy); });
+  }
 }
 
 void Magnifier::onDestroyed() {
-  for (int id : app_.state().nudgeHotkeyIds) app_.hotkeys().unregisterHotkey(id);
+  for (HotkeyBinding& nudge : nudges_) nudge.release();
 }
 
 void Magnifier::onTick() {
-  Window& w = *window_;
+  Window& w = window();
+  const MagnifierWindowControls& ui = opening_->ui;
   Platform& platform = app_.platform();
   if (app_.state().magnifierCloseRequested) {
-    w.control("时钟1").setPeriod(0);
+    ui.clock.setPeriod(0);
     requestClose();  // the tick still draws once more, as the window is on the screen
   }
 
-  const int screenWidth = platform.screenSize().width;
-  const Point first = platform.pointerPosition();
-  const Point second = platform.pointerPosition();
+  ScreenReader& screen = platform.screen();
+  PointerDevice& pointer = platform.pointer();
+  const int screenWidth = screen.area().width();
+  const Point first = pointer.position();
+  const Point second = pointer.position();
   if (auto to = magnifierPlacement(first, second, screenWidth, w.clientWidth())) {
     w.setTop(to->y);
     w.setLeft(to->x);
   }
 
-  Canvas& zoom = w.canvas("画板_放大");
-  const Point p = platform.pointerPosition();
+  Canvas& zoom = ui.zoom.canvas;
+  const Point p = pointer.position();
   const int half = kZoomSide / 2;
-  const Raster around = platform.grabScreen({p.x - half, p.y - half, p.x + half, p.y + half});
+  const Raster around = screen.grab({p.x - half, p.y - half, p.x + half, p.y + half});
   zoom.drawStretched(around, 0, 0, kZoomSide * kZoomFactor, kZoomSide * kZoomFactor);
   drawCrosshair(zoom);
 
   // A pixel that cannot be read shows as white.
-  const ColourValue colour = platform.readPixelUnderPointer().value_or(kWhite);
-  w.control("透明标签_当前颜色").setText(colourReadout(colour));
-  w.control("图片框_放大色彩").setBackgroundColour(colour);
+  const ColourValue colour = screen.pixelUnderPointer().value_or(kWhite);
+  ui.colourText.setText(colourReadout(colour));
+  ui.swatch.setBackgroundColour(colour);
 }
 
 }  // namespace qirvo

@@ -18,11 +18,18 @@ constexpr int keyedOutputSide(int captured) {
   return captured > kKeyedSide ? kKeyedSide + 3 : captured + 3;
 }
 
+// How an examined pixel stands to the key by the match rule.
+enum class KeyMatch { Close, Far };
+constexpr KeyMatch keyMatchOf(bool matches) {
+  return matches ? KeyMatch::Close : KeyMatch::Far;
+}
+
 // The colour an examined pixel is painted with, or nothing when it is left alone.
-constexpr std::optional<ColourValue> keyedColour(ColourValue pixel, bool matches, KeyMode mode,
+constexpr std::optional<ColourValue> keyedColour(ColourValue pixel, KeyMatch match, KeyMode mode,
                                                  ColourValue background) {
-  if (mode == KeyMode::RemoveBackground) return matches ? background : pixel;
-  if (matches) return pixel;
+  const bool close = match == KeyMatch::Close;
+  if (mode == KeyMode::RemoveBackground) return close ? background : pixel;
+  if (close) return pixel;
   return std::nullopt;
 }
 

@@ -7,11 +7,12 @@
 
 namespace qirvo {
 
-// The items of 组合框_去杂色, by index.
+// Which pixels speckle removal repaints: none, those whose four direct neighbours are all
+// of the background colour, or those with at least three such neighbours.
 enum class SpeckleMode {
-  Off = 0,                // "去杂_不适合文字透明图片"
-  AllFourNeighbours = 1,  // "去杂点1"
-  ThreeNeighbours = 2,    // "去杂点2"
+  Off,
+  AllFourNeighbours,
+  ThreeNeighbours,
 };
 
 // Whether a pixel that is not of the background colour, with this many of its four direct

@@ -15,18 +15,18 @@ std::string promotionUrlFromEnvironment() {
 }
 
 void loadPromotion(AppContext& app, const std::string& url, std::stop_token stop) {
-  const std::string body = app.platform().httpGet(url, kMaxPromotionBody);
+  const std::string body = app.platform().http().get(url, kMaxPromotionBody);
   if (!containsGbk(textUpToZero(body), kPromotionKeywordGbk)) return;
 
-  Window& w = app.mainWindow();
-  Control& view = w.control("超文本浏览框_广告");
+  const MainWindowControls& ui = app.mainControls();
+  Control& view = ui.promotionPage;
   view.setGeometry(6, 130, 390, 95);
   view.setAddress(url);
   // No limit on the rounds: a page that never finishes keeps the picture in view.
   while (!stop.stop_requested()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (view.statusText() == kPageFinished) {
-      w.control("图片框_广告").setVisible(false);
+    if (view.statusText() == kPageFinishedStatus) {
+      ui.promotionPicture.setVisible(false);
       view.setVisible(true);
       return;
     }

@@ -12,9 +12,8 @@ class AppContext;
 inline constexpr const char* kDefaultPromotionUrl = "http://promotion.qirvo.invalid/";
 inline constexpr const char* kPromotionUrlVariable = "QIRVO_PROMOTION_URL";
 
-// The keyword "广告" as GBK bytes, and the view's status text for a finished page.
+// The keyword "广告" as GBK bytes.
 inline constexpr const char* kPromotionKeywordGbk = "\xB9\xE3\xB8\xE6";
-inline constexpr const char* kPageFinished = "完成";
 
 // Enough for any promotion text; a server that streams without end is cut off here.
 inline constexpr std::size_t kMaxPromotionBody = 1 << 20;

@@ -32,4 +32,8 @@ const WindowLayout& captureWindowLayout() {
   return layout;
 }
 
+CaptureWindowControls captureWindowControls(const Window& w) {
+  return {.overlay = w.canvasControl("画板1"), .clean = w.canvasControl("画板2")};
+}
+
 }  // namespace qirvo

@@ -1,5 +1,6 @@
 #pragma once
 #include "toolkit/layout.h"
+#include "toolkit/window.h"
 
 namespace qirvo {
 
@@ -8,5 +9,12 @@ namespace qirvo {
 // snapshot) is created first and 画板1 (the dimmed overlay that takes all input) second,
 // which puts 画板1 above it.
 const WindowLayout& captureWindowLayout();
+
+// CaptureWindow's canvases by what they are for.
+struct CaptureWindowControls {
+  CanvasControl overlay;  // the dimmed copy that takes all input, with the selection on it
+  CanvasControl clean;    // the clean snapshot under it
+};
+CaptureWindowControls captureWindowControls(const Window& w);
 
 }  // namespace qirvo

@@ -71,4 +71,11 @@ const WindowLayout& magnifierWindowLayout() {
   return layout;
 }
 
+MagnifierWindowControls magnifierWindowControls(const Window& w) {
+  return {.zoom = w.canvasControl("画板_放大"),
+          .colourText = w.control("透明标签_当前颜色"),
+          .swatch = w.control("图片框_放大色彩"),
+          .clock = w.control("时钟1")};
+}
+
 }  // namespace qirvo

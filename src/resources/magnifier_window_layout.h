@@ -1,5 +1,6 @@
 #pragma once
 #include "toolkit/layout.h"
+#include "toolkit/window.h"
 
 namespace qirvo {
 
@@ -8,5 +9,14 @@ namespace qirvo {
 // left shows the zoom; on the right the colour readout, the swatch and the arrow-key hint.
 // 时钟1 ticks every 100 ms from the opening.
 const WindowLayout& magnifierWindowLayout();
+
+// MagnifierWindow's controls by what they are for.
+struct MagnifierWindowControls {
+  CanvasControl zoom;   // the enlarged screen with the crosshair
+  Control& colourText;  // "颜色:RRGGBB"
+  Control& swatch;      // the colour as a patch
+  Control& clock;       // the 100 ms timer
+};
+MagnifierWindowControls magnifierWindowControls(const Window& w);
 
 }  // namespace qirvo

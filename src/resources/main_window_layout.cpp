@@ -2,6 +2,16 @@
 
 namespace qirvo {
 
+namespace {
+
+std::vector<std::string> speckleItemTexts() {
+  std::vector<std::string> texts;
+  for (const SpeckleItem& item : kSpeckleItems) texts.emplace_back(item.text);
+  return texts;
+}
+
+}  // namespace
+
 const WindowLayout& mainWindowLayout() {
   using K = ControlKind;
   static const WindowLayout layout{
@@ -10,14 +20,7 @@ const WindowLayout& mainWindowLayout() {
       403,
       233,
       {
-          {"组合框_去杂色",
-           K::ComboList,
-           309,
-           80,
-           93,
-           20,
-           "",
-           {"去杂_不适合文字透明图片", "去杂点1", "去杂点2"}},
+          {"组合框_去杂色", K::ComboList, 309, 80, 93, 20, "", speckleItemTexts()},
           {"按钮_转到处理区", K::Button, 205, 102, 88, 24, "<<转到处理区"},
           {"超文本浏览框_广告", K::HtmlView, 80, 144, 80, 56, "", {}, false},
           {"图片框_广告",
@@ -59,6 +62,34 @@ const WindowLayout& mainWindowLayout() {
           {"画板2", K::Canvas, 0, 0, 22, 22, "", {}, true, "画板1"},
       }};
   return layout;
+}
+
+MainWindowControls mainWindowControls(const Window& w) {
+  return {
+      .captureButton = w.control("按钮1"),
+      .magnifierButton = w.control("按钮_放大镜"),
+      .paintButton = w.control("按钮_图片编辑"),
+      .saveCapturedButton = w.control("按钮_保存图片"),
+      .saveTransparentButton = w.control("按钮_保存图片1"),
+      .toProcessingButton = w.control("按钮_转到处理区"),
+      .source = w.canvasControl("画板2"),
+      .sourceHolder = w.canvasControl("画板1"),
+      .output = w.canvasControl("画板3"),
+      .threshold = w.control("组合框_相识度"),
+      .speckleMode = w.control("组合框_去杂色"),
+      .removeBackground = w.control("选择框_去背景"),
+      .multiColour = w.control("选择框_多色"),
+      .background = w.control("颜色选择器_背景"),
+      .progress = w.control("标签_制作透明图片进度"),
+      .pictureName = w.control("编辑框_图片名称"),
+      .promotionPicture = w.control("图片框_广告"),
+      .promotionPage = w.control("超文本浏览框_广告"),
+  };
+}
+
+SpeckleMode speckleModeOfItem(int index) {
+  if (index < 0 || index >= static_cast<int>(kSpeckleItems.size())) return SpeckleMode::Off;
+  return kSpeckleItems[static_cast<std::size_t>(index)].mode;
 }
 
 }  // namespace qirvo

@@ -1,5 +1,7 @@
 #include "state/hotkey_service.h"
 
+#include <utility>
+
 #include "toolkit/keys.h"
 
 namespace qirvo {
@@ -15,38 +17,60 @@ int modifiersOfCode(int code) {
   return out;
 }
 
-HotkeyService::~HotkeyService() {
-  // The platform outlives the service: leave it no listener that points here.
-  if (listenerInstalled_) platform_.setHotkeyListener({});
+HotkeyBinding::HotkeyBinding(HotkeyBinding&& other) noexcept
+    : service_(std::exchange(other.service_, nullptr)), id_(std::exchange(other.id_, 0)) {}
+
+HotkeyBinding& HotkeyBinding::operator=(HotkeyBinding&& other) noexcept {
+  if (this != &other) {
+    release();
+    service_ = std::exchange(other.service_, nullptr);
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
 }
 
-int HotkeyService::registerHotkey(Control& notificationTarget, int modifierCode, int keyCode) {
-  target_ = &notificationTarget;
-  const int modifiers = modifiersOfCode(modifierCode);
+void HotkeyBinding::release() {
+  if (!service_) return;
+  std::exchange(service_, nullptr)->release(id_);
+}
+
+HotkeyService::~HotkeyService() {
+  if (listenerInstalled_) system_.setListener({});
+}
+
+HotkeyBinding HotkeyService::bind(KeyCombination combination, std::function<void()> onPress) {
+  const int modifiers = modifiersOfCode(combination.modifierCode);
   if (!listenerInstalled_) {
-    platform_.setHotkeyListener([this](int id) { onSystemHotkey(id); });
+    system_.setListener([this](int id) { onSystemHotkey(id); });
     listenerInstalled_ = true;
   }
   ++registeredCount_;
   ++idCounter_;
   const int id = kHotkeyIdBase + idCounter_;
   lastId_ = id;
-  return platform_.grabHotkey(id, modifiers, keyCode) ? id : 0;
+  if (!system_.grabKey(id, modifiers, combination.keyCode)) return HotkeyBinding(this, 0);
+  actions_[id] = std::move(onPress);
+  return HotkeyBinding(this, id);
 }
 
-void HotkeyService::unregisterHotkey(int id) {
-  if (id != 0) platform_.releaseHotkey(id);
+void HotkeyService::release(int id) {
+  if (id != 0) {
+    system_.releaseKey(id);
+    actions_.erase(id);
+  }
   --registeredCount_;
   if (listenerInstalled_ && registeredCount_ == 0) {
-    platform_.setHotkeyListener({});
+    system_.setListener({});
     listenerInstalled_ = false;
   }
 }
 
 void HotkeyService::onSystemHotkey(int id) {
-  if (id < kHotkeyIdBase + 1 || id > lastId_ || !target_) return;
-  // Synchronous: the action is over before the next press is looked at.
-  if (target_->on.notified) target_->on.notified(id, 0);
+  const auto it = actions_.find(id);
+  if (it == actions_.end()) return;
+  // A copy: the action may release its own binding.
+  const std::function<void()> action = it->second;
+  action();
 }
 
 }  // namespace qirvo

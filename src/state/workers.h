@@ -14,7 +14,7 @@ namespace qirvo {
 using WorkerRoutine = std::function<void(std::stop_token)>;
 
 // The threads started into one handle field. Starting a new one leaves the earlier ones
-// running, as before; stopping the field stops every one of them, so no forgotten pass can
+// running; stopping the field stops every one of them, so no forgotten pass can
 // paint after a stop.
 class WorkerHandle {
  public:

@@ -7,14 +7,14 @@ namespace qirvo {
 
 namespace {
 // A persistent image is never smaller than 1 x 1.
-int imageSide(Persistence p, int side) {
-  return p == Persistence::Persistent ? std::max(side, 1) : std::max(side, 0);
+int imageSide(CanvasStore p, int side) {
+  return p == CanvasStore::Persistent ? std::max(side, 1) : std::max(side, 0);
 }
 }  // namespace
 
-Canvas::Canvas(int width, int height, Persistence persistence, BackgroundPlacement placement)
-    : persistence_(persistence), placement_(placement), width_(width), height_(height) {
-  image_ = Raster(imageSide(persistence_, width_), imageSide(persistence_, height_), background_);
+Canvas::Canvas(int width, int height, CanvasStore store, CanvasPlacement placement)
+    : store_(store), placement_(placement), width_(width), height_(height) {
+  image_ = Raster(imageSide(store_, width_), imageSide(store_, height_), background_);
   dirty_ = image_.bounds();
 }
 
@@ -49,9 +49,9 @@ void Canvas::resizeLocked(int w, int h) {
   if (w == width_ && h == height_) return;
   width_ = w;
   height_ = h;
-  if (persistence_ == Persistence::Persistent && !drawn_.isEmpty()) {
+  if (store_ == CanvasStore::Persistent && !drawn_.isEmpty()) {
     // Keep the top-left part of what was drawn; new area shows the background.
-    Raster next(imageSide(persistence_, w), imageSide(persistence_, h), background_);
+    Raster next(imageSide(store_, w), imageSide(store_, h), background_);
     renderBackgroundLocked(next, next.bounds());
     next.blit(image_, 0, 0, image_.width(), image_.height(), 0, 0);
     image_ = std::move(next);
@@ -92,12 +92,12 @@ void Canvas::setBackgroundPicture(Raster picture) {
 }
 
 void Canvas::rebuildLocked() {
-  const int w = imageSide(persistence_, width_);
-  const int h = imageSide(persistence_, height_);
+  const int w = imageSide(store_, width_);
+  const int h = imageSide(store_, height_);
   drawn_ = {};
   dirty_ = {0, 0, w, h};
   // Tiled or at the top-left, a picture of the image's own size is the whole image.
-  if (persistence_ == Persistence::Persistent && hasPicture_ && picture_.width() == w &&
+  if (store_ == CanvasStore::Persistent && hasPicture_ && picture_.width() == w &&
       picture_.height() == h) {
     image_ = Raster{};
     imageIsPicture_ = true;
@@ -122,7 +122,7 @@ Raster& Canvas::ownImageLocked() {
 }
 
 void Canvas::renderBackgroundLocked(Raster& into, Rect area) const {
-  if (hasPicture_ && placement_ == BackgroundPlacement::Tiled) {
+  if (hasPicture_ && placement_ == CanvasPlacement::Tiled) {
     into.tile(picture_, area);  // covers everything: no colour shows
     return;
   }
@@ -156,9 +156,9 @@ void Canvas::drawPoint(int x, int y, ColourValue c) {
 
 ColourValue Canvas::readLocked(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return kBlack;
-  if (persistence_ == Persistence::Persistent) return shownLocked().atOrBlack(x, y);
+  if (store_ == CanvasStore::Persistent) return shownLocked().atOrBlack(x, y);
   if (hasPicture_) {
-    if (placement_ == BackgroundPlacement::Tiled)
+    if (placement_ == CanvasPlacement::Tiled)
       return picture_.at(x % picture_.width(), y % picture_.height());
     if (picture_.contains(x, y)) return picture_.at(x, y);
   }
@@ -178,7 +178,7 @@ void Canvas::pixels(std::span<const Point> at, std::span<ColourValue> out) const
 
 PictureBytes Canvas::getPicture() const {
   std::lock_guard lock(mutex_);
-  if (persistence_ == Persistence::Persistent) return encodePicture(shownLocked());
+  if (store_ == CanvasStore::Persistent) return encodePicture(shownLocked());
   if (width_ <= 0 || height_ <= 0) return {};
   Raster shown(width_, height_);
   renderBackgroundLocked(shown, shown.bounds());
@@ -218,7 +218,7 @@ void Canvas::drawRectangle(int x1, int y1, int x2, int y2) {
   markDrawnLocked(all);
 }
 
-void Canvas::setDrawMode(DrawMode m) {
+void Canvas::setDrawMode(CanvasDrawMode m) {
   std::lock_guard lock(mutex_);
   drawMode_ = m;
 }
@@ -232,7 +232,7 @@ void Canvas::drawLine(int x1, int y1, int x2, int y2) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || !image_.contains(x, y)) return;
     std::uint32_t& p = px[static_cast<std::size_t>(y) * w + x];
     // Bitwise, so the channel order of the word does not matter.
-    p = drawMode_ == DrawMode::NotXor ? (~(pen ^ p) & 0x00FFFFFFu) | Raster::kOpaque : pen;
+    p = drawMode_ == CanvasDrawMode::NotXor ? (~(pen ^ p) & 0x00FFFFFFu) | Raster::kOpaque : pen;
   };
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);

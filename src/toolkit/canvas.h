@@ -4,15 +4,11 @@
 
 #include "picture/picture_bytes.h"
 #include "picture/raster.h"
+#include "toolkit/canvas_style.h"
 
 namespace qirvo {
 
-enum class Persistence { Transient, Persistent };
-enum class BackgroundPlacement { TopLeft, Tiled };
 enum class BrushStyle { Hollow, Solid };
-// How the pen combines with a pixel a line covers: it replaces it, or the pixel becomes
-// NOT (pen XOR pixel), which with a black pen inverts it.
-enum class DrawMode { Copy, NotXor };
 
 // The picture model of a drawing-surface control. Every operation takes the canvas's own
 // lock, so workers and the user-interface thread may call them at any time; each one takes
@@ -22,8 +18,8 @@ enum class DrawMode { Copy, NotXor };
 // transient canvas shows its background plus whatever was drawn since its last repaint.
 class Canvas {
  public:
-  Canvas(int width, int height, Persistence persistence,
-         BackgroundPlacement placement = BackgroundPlacement::TopLeft);
+  Canvas(int width, int height, CanvasStore store,
+         CanvasPlacement placement = CanvasPlacement::TopLeft);
 
   int width() const;
   int height() const;
@@ -57,7 +53,7 @@ class Canvas {
   // Win32 Rectangle rules with a one-pixel pen: the corners are ordered, the outline runs
   // on columns left and right - 1 and rows top and bottom - 1, a solid brush fills inside.
   void drawRectangle(int x1, int y1, int x2, int y2);
-  void setDrawMode(DrawMode m);
+  void setDrawMode(CanvasDrawMode m);
   // A one-pixel line with the pen in the drawing mode, from (x1, y1) up to but not
   // including (x2, y2). Horizontal and vertical lines cover exactly the pixels between;
   // slanted ones step as Bresenham's rule does.
@@ -92,8 +88,8 @@ class Canvas {
   void markDrawnLocked(Rect r);
 
   mutable std::mutex mutex_;
-  const Persistence persistence_;
-  const BackgroundPlacement placement_;
+  const CanvasStore store_;
+  const CanvasPlacement placement_;
   int width_;
   int height_;
   ColourValue background_ = kBlack;
@@ -107,7 +103,7 @@ class Canvas {
   ColourValue pen_ = kBlack;
   ColourValue brushColour_ = kBlack;
   BrushStyle brush_ = BrushStyle::Hollow;
-  DrawMode drawMode_ = DrawMode::Copy;
+  CanvasDrawMode drawMode_ = CanvasDrawMode::Copy;
 };
 
 }  // namespace qirvo

@@ -17,14 +17,9 @@ Control::Control(const ControlLayout& layout)
       visible_(layout.visible),
       period_(std::max(layout.period, 0)) {
   if (kind_ == ControlKind::Canvas) {
-    canvas_ = std::make_unique<Canvas>(
-        layout.width, layout.height,
-        layout.store == CanvasStore::Persistent ? Persistence::Persistent : Persistence::Transient,
-        layout.placement == CanvasPlacement::Tiled ? BackgroundPlacement::Tiled
-                                                   : BackgroundPlacement::TopLeft);
+    canvas_ = std::make_unique<Canvas>(layout.width, layout.height, layout.store, layout.placement);
     canvas_->setBackgroundColour(layout.background);
-    canvas_->setDrawMode(layout.drawMode == CanvasDrawMode::NotXor ? DrawMode::NotXor
-                                                                   : DrawMode::Copy);
+    canvas_->setDrawMode(layout.drawMode);
   }
   // A drop-down list shows nothing until an item is chosen; item 0 is its usual start.
   if (kind_ == ControlKind::ComboList && !items_.empty()) {

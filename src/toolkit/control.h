@@ -17,6 +17,10 @@
 
 namespace qirvo {
 
+// The status text of an HTML view whose page has finished loading, as a browser's status
+// bar shows it.
+inline constexpr const char* kPageFinishedStatus = "完成";
+
 // The core's handlers of one control. A backend turns native input into these calls on
 // the user-interface thread and decides nothing itself.
 struct ControlHandlers {
@@ -32,8 +36,6 @@ struct ControlHandlers {
   std::function<void()> colourChosen;
   // A timer's period has come round.
   std::function<void()> tick;
-  // A notification sent to this control (the hotkey service's, with the hotkey id first).
-  std::function<void(int first, int second)> notified;
 };
 
 // The model of one control. Properties are guarded by the control's lock and may be read
@@ -78,7 +80,8 @@ class Control {
   void setPeriod(int milliseconds);
 
   // An HTML view's page: the core sets the address (the view starts loading it); the
-  // backend reports the view's status text, "完成" once the page has finished loading.
+  // backend reports the view's status text, kPageFinishedStatus once the page has finished
+  // loading.
   std::string address() const;
   void setAddress(std::string address);
   std::string statusText() const;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "picture/colour_value.h"
+#include "toolkit/canvas_style.h"
 
 namespace qirvo {
 
@@ -34,12 +35,7 @@ enum class WindowStyle {
   BorderlessTopmostNoFocus,
 };
 
-enum class CanvasStore { Transient, Persistent };
 enum class BorderStyle { None, ThinLine };
-// Where a canvas draws its background picture: once at the top-left, or repeated from there.
-enum class CanvasPlacement { TopLeft, Tiled };
-// How a canvas's pen combines with the pixels a line covers.
-enum class CanvasDrawMode { Copy, NotXor };
 // How a label lays out its text: one line centred vertically, or wrapped from the top.
 enum class TextFlow { OneLineCentred, Wrapped };
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "toolkit/platform.h"
+#include "toolkit/window_system.h"
 
 namespace qirvo {
 
@@ -41,6 +41,15 @@ Control& Window::control(std::string_view name) const {
   std::abort();
 }
 
+CanvasControl Window::canvasControl(std::string_view name) const {
+  Control& c = control(name);
+  if (!c.canvas()) {
+    std::fprintf(stderr, "control %.*s is no canvas\n", static_cast<int>(name.size()), name.data());
+    std::abort();
+  }
+  return {c, *c.canvas()};
+}
+
 Point Window::clientOrigin(const Control& c) const {
   Rect g = c.geometry();
   Point p{g.left, g.top};
@@ -52,22 +61,22 @@ Point Window::clientOrigin(const Control& c) const {
   return p;
 }
 
-void openWindow(Platform& platform, Window& w) {
+void openWindow(WindowSystem& windows, Window& w) {
   if (w.state() == WindowState::Open) {
-    platform.bringToFront(w);
+    windows.bringToFront(w);
     return;
   }
-  if (w.state() == WindowState::Closing) platform.completeClose(w);
-  platform.createWindow(w);
+  if (w.state() == WindowState::Closing) windows.completeClose(w);
+  windows.createWindow(w);
   w.markOpen();
   if (w.onCreated) w.onCreated();
-  platform.showWindow(w);
+  windows.showWindow(w);
 }
 
-void requestClose(Platform& platform, Window& w) {
+void requestClose(WindowSystem& windows, Window& w) {
   if (w.state() != WindowState::Open) return;
   w.markClosing();
-  platform.postClose(w);
+  windows.postClose(w);
 }
 
 }  // namespace qirvo

@@ -12,7 +12,13 @@
 
 namespace qirvo {
 
-class Platform;
+class WindowSystem;
+
+// A canvas of a window: its control (place, visibility, handlers) and its picture model.
+struct CanvasControl {
+  Control& control;
+  Canvas& canvas;
+};
 
 enum class WindowState { Closed, Open, Closing };
 
@@ -36,9 +42,12 @@ class Window {
   Rect clientRect() const { return {left_, top_, left_ + clientWidth_, top_ + clientHeight_}; }
 
   const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
-  // The control of that name; a missing name is a programming error and aborts.
+  // The control of that name; a missing name is a programming error and aborts. Features
+  // never look controls up by name: each window's typed record (resources/) does, once.
   Control& control(std::string_view name) const;
-  Canvas& canvas(std::string_view name) const { return *control(name).canvas(); }
+  // The same for a canvas; a name of another kind of control aborts too.
+  CanvasControl canvasControl(std::string_view name) const;
+  Canvas& canvas(std::string_view name) const { return canvasControl(name).canvas; }
   // The control's top-left corner in client coordinates, through its holders.
   Point clientOrigin(const Control& c) const;
   // True for a canvas wholly under a later, visible sibling canvas: painting it would be
@@ -72,8 +81,8 @@ class Window {
 
 // Opens `w`: the backend makes its native view, the created handler runs, then it shows.
 // An open window is only brought to the front.
-void openWindow(Platform& platform, Window& w);
+void openWindow(WindowSystem& windows, Window& w);
 // Queues a close; it takes effect after the running handler returns. Repeats are harmless.
-void requestClose(Platform& platform, Window& w);
+void requestClose(WindowSystem& windows, Window& w);
 
 }  // namespace qirvo

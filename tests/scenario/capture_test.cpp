@@ -1,4 +1,5 @@
 #include <functional>
+#include <optional>
 
 #include "../rect_printer.h"
 #include "capture/dim_picture.h"
@@ -29,12 +30,12 @@ class Capture : public ScenarioTest {
   Canvas& overlay() { return captureWindow().canvas("画板1"); }
   AppState& st() { return app.state(); }
 
-  void open() { control("按钮1").on.clicked(); }
-  void press(int x, int y) { overlayControl().on.leftPress(x, y); }
-  void move(int x, int y) { overlayControl().on.mouseMove(x, y); }
-  void release(int x, int y) { overlayControl().on.leftRelease(x, y); }
-  void key(int k, int mods = kModNone) { overlayControl().on.keyDown(k, mods); }
-  void wheel(int notches) { overlayControl().on.wheel(notches); }
+  void open() { clickButton(control("按钮1")); }
+  void press(int x, int y) { pressLeft(overlayControl(), {x, y}); }
+  void move(int x, int y) { movePointer(overlayControl(), {x, y}); }
+  void release(int x, int y) { releaseLeft(overlayControl(), {x, y}); }
+  void key(int k, int mods = kModNone) { pressKey(overlayControl(), k, mods); }
+  void wheel(int notches) { turnWheel(overlayControl(), notches); }
   void drag(Point from, Point to) {
     press(from.x, from.y);
     move(to.x, to.y);
@@ -48,11 +49,26 @@ class Capture : public ScenarioTest {
   void doubleClick(int x, int y) {
     press(x, y);
     release(x, y);
-    overlayControl().on.doubleClick(x, y);
+    doubleClickLeft(overlayControl(), {x, y});
     release(x, y);
   }
   // Paints the desktop over so that a read of the live screen would show.
   void repaintDesktop() { sim.desktop().fill(makeColour(1, 2, 3)); }
+
+  // The selection the overlay shows: what its outline and handles cover, less the two
+  // pixels by which the handles stand beyond the corners; nothing without an outline. Only
+  // they are in the selection colour: the patterned desktop never is, dimmed or clean.
+  std::optional<Rect> shownSelection() {
+    std::optional<Rect> covered;
+    overlay().withShown([&](const Raster& image) {
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (image.at(x, y) == kSelectionColour)
+            covered = covered ? covered->united({x, y, x + 1, y + 1}) : Rect{x, y, x + 1, y + 1};
+    });
+    if (!covered) return std::nullopt;
+    return Rect{covered->left + 2, covered->top + 2, covered->right - 2, covered->bottom - 2};
+  }
 };
 
 TEST_F(Capture, OpeningFreezesTheScreenUnderADimmedCopy) {
@@ -80,11 +96,7 @@ TEST_F(Capture, OpeningFreezesTheScreenUnderADimmedCopy) {
   // The first opening of a run finds the table empty for 画板2; 画板1 has the own arrow.
   EXPECT_EQ(w.control("画板2").pointer(), PointerShape{});
   EXPECT_EQ(overlayControl().pointer(), PointerShape::fromCursorFile(builtInCursorFile()));
-  EXPECT_EQ((*st().pointerTable)[5], PointerShape::fromStandard(StandardPointer::SizeAll));
-  EXPECT_EQ(st().borderColour, kSelectionColour);
-  EXPECT_EQ(st().handleColour, kSelectionColour);
-  EXPECT_EQ(st().selection, (Rect{0, 0, 0, 0}));
-  EXPECT_FALSE(st().selectionExists);
+  EXPECT_EQ(shownSelection(), std::nullopt);  // no selection yet
 }
 
 TEST_F(Capture, DragMoveResizeKeysWheelAndDoubleClickMakeTheCapture) {
@@ -97,7 +109,7 @@ TEST_F(Capture, DragMoveResizeKeysWheelAndDoubleClickMakeTheCapture) {
   // A new selection, drawn from the bottom-right to the top-left.
   press(300, 200);
   move(200, 120);
-  EXPECT_EQ(st().selection, (Rect{200, 120, 300, 200}));
+  EXPECT_EQ(shownSelection(), (Rect{200, 120, 300, 200}));
   EXPECT_EQ(overlay().takeDirty(), (Rect{198, 118, 302, 202}));  // the handles reach 2 beyond
   EXPECT_EQ(overlay().pixel(301, 159), kSelectionColour);
   move(100, 50);
@@ -108,40 +120,36 @@ TEST_F(Capture, DragMoveResizeKeysWheelAndDoubleClickMakeTheCapture) {
   EXPECT_EQ(overlay().pixel(150, 50), kSelectionColour);      // outline
   EXPECT_EQ(overlay().pixel(50, 50), dimmed.at(50, 50));
   release(100, 50);
-  EXPECT_EQ(st().selection, (Rect{100, 50, 300, 200}));
-  EXPECT_TRUE(st().selectionExists);
+  EXPECT_EQ(shownSelection(), (Rect{100, 50, 300, 200}));
 
   // Move it by its inside.
   move(150, 100);
-  EXPECT_EQ(st().hitRegion, HitRegion::Inside);
   EXPECT_EQ(overlayControl().pointer(), PointerShape::fromStandard(StandardPointer::SizeAll));
   drag({150, 100}, {170, 110});
-  EXPECT_EQ(st().selection, (Rect{120, 60, 320, 210}));
-  EXPECT_EQ(st().hitRegion, HitRegion::None);
+  EXPECT_EQ(shownSelection(), (Rect{120, 60, 320, 210}));
+  EXPECT_EQ(overlayControl().pointer(), PointerShape::fromStandard(StandardPointer::SizeAll));
 
   // Drag the left edge past the right one: the selection turns over.
   move(121, 130);
-  EXPECT_EQ(st().hitRegion, HitRegion::Left);
   EXPECT_EQ(overlayControl().pointer(), PointerShape::fromStandard(StandardPointer::SizeWE));
   drag({121, 130}, {401, 130});
-  EXPECT_EQ(st().workRect, (Rect{400, 60, 320, 210}));
-  EXPECT_EQ(st().selection, (Rect{320, 60, 400, 210}));
+  EXPECT_EQ(shownSelection(), (Rect{320, 60, 400, 210}));
 
   key(kKeyRight);
-  EXPECT_EQ(st().selection, (Rect{321, 60, 401, 210}));
+  EXPECT_EQ(shownSelection(), (Rect{321, 60, 401, 210}));
   key(kKeyLeft, kModShift);
   key(kKeyDown);
   key(kKeyUp, kModShift);
-  EXPECT_EQ(st().selection, (Rect{321, 61, 400, 210}));
+  EXPECT_EQ(shownSelection(), (Rect{321, 61, 400, 210}));
   wheel(1);
-  EXPECT_EQ(st().selection, (Rect{320, 60, 401, 211}));
+  EXPECT_EQ(shownSelection(), (Rect{320, 60, 401, 211}));
   wheel(-1);
   wheel(2);
-  EXPECT_EQ(st().selection, (Rect{321, 61, 400, 210}));
+  EXPECT_EQ(shownSelection(), (Rect{321, 61, 400, 210}));
   EXPECT_EQ(overlay().pixel(330, 70), before.at(330, 70));
 
   doubleClick(350, 100);
-  EXPECT_EQ(st().selection, (Rect{321, 61, 400, 210}));  // the first click moved nothing
+  EXPECT_EQ(shownSelection(), (Rect{321, 61, 400, 210}));  // the first click moved nothing
   EXPECT_EQ(st().capturedWidth, 79);
   EXPECT_EQ(st().capturedHeight, 149);
   const auto picture = decodePicture(st().capturedPicture);
@@ -177,7 +185,7 @@ TEST_F(Capture, RightPressClosesAndKeepsThePreviousCapture) {
   open();
   drag({200, 200}, {400, 300});
   move(250, 250);
-  overlayControl().on.rightPress(250, 250);
+  pressRight(overlayControl(), {250, 250});
   sim.processPendingEvents();
   EXPECT_EQ(captureWindow().state(), WindowState::Closed);
   EXPECT_EQ(st().capturedPicture, captured);
@@ -185,7 +193,6 @@ TEST_F(Capture, RightPressClosesAndKeepsThePreviousCapture) {
   EXPECT_EQ(st().capturedHeight, 30);
   EXPECT_EQ(control("画板2").geometry(), (Rect{0, 0, 50, 30}));
   EXPECT_EQ(control("画板2").canvas()->getPicture(), shown);
-  EXPECT_EQ(st().selection, (Rect{200, 200, 400, 300}));  // kept until the next opening
 }
 
 TEST_F(Capture, OpeningAgainWhileOpenOnlyBringsItToTheFront) {
@@ -196,8 +203,7 @@ TEST_F(Capture, OpeningAgainWhileOpenOnlyBringsItToTheFront) {
   open();
   EXPECT_EQ(sim.frontRaises(), 1);
   EXPECT_EQ(app.capture().screenSnapshot(), snapshot);
-  EXPECT_EQ(st().selection, (Rect{10, 10, 60, 40}));
-  EXPECT_TRUE(st().selectionExists);
+  EXPECT_EQ(shownSelection(), (Rect{10, 10, 60, 40}));
 }
 
 TEST_F(Capture, EveryOpeningStartsFreshAndAPendingCloseCompletesFirst) {
@@ -214,20 +220,19 @@ TEST_F(Capture, EveryOpeningStartsFreshAndAPendingCloseCompletesFirst) {
   open();
   EXPECT_TRUE(overlayControl().visible());
   EXPECT_EQ(captureWindow().canvas("画板2").pixel(500, 5), makeColour(1, 2, 3));
-  EXPECT_EQ(st().selection, (Rect{0, 0, 0, 0}));
-  EXPECT_FALSE(st().selectionExists);
+  EXPECT_EQ(shownSelection(), std::nullopt);
   EXPECT_EQ(captureWindow().control("画板2").pointer(),
             PointerShape::fromCursorFile(builtInCursorFile()));
   EXPECT_EQ(overlay().pixel(500, 5), makeColour(0, 1, 2));  // the new desktop, dimmed
 
   // Right press, then the button before the close was carried out.
   drag({100, 100}, {200, 200});
-  overlayControl().on.rightPress(0, 0);
+  pressRight(overlayControl(), {0, 0});
   sim.desktop().fill(makeColour(30, 60, 90));
   open();
   EXPECT_TRUE(captureWindow().isOpen());
   EXPECT_EQ(sim.frontRaises(), 0);
-  EXPECT_FALSE(st().selectionExists);
+  EXPECT_EQ(shownSelection(), std::nullopt);
   EXPECT_EQ(overlay().pixel(500, 5), makeColour(20, 40, 60));
   sim.processPendingEvents();  // the stale close request must not close the new window
   EXPECT_TRUE(captureWindow().isOpen());
@@ -243,7 +248,7 @@ TEST_F(Capture, WhileAMessageBoxWaitsTheOverlayStaysClosedAndTheBoxComesForward)
     open();
     openedDuringBox = captureWindow().isOpen();
   });
-  control("按钮_保存图片").on.clicked();  // no capture yet: a message
+  clickButton(control("按钮_保存图片"));  // no capture yet: a message
   ASSERT_EQ(sim.messages().size(), 1u);
   EXPECT_FALSE(openedDuringBox);
   EXPECT_EQ(sim.dialogRaises(), 2);
@@ -258,22 +263,22 @@ TEST_F(Capture, APressWithoutMovementActsOnWhatIsUnderThePointer) {
   drag({100, 100}, {200, 150});
   // Still at the bottom-right corner where the button came up: this press resizes.
   drag({200, 150}, {220, 170});
-  EXPECT_EQ(st().selection, (Rect{100, 100, 220, 170}));
+  EXPECT_EQ(shownSelection(), (Rect{100, 100, 220, 170}));
   // Again without moving, now inside: a move, not a replay of the last rectangle.
   press(150, 130);
   move(160, 140);
-  EXPECT_EQ(st().selection, (Rect{110, 110, 230, 180}));
+  EXPECT_EQ(shownSelection(), (Rect{110, 110, 230, 180}));
   release(160, 140);
   // Outside: a new selection from the press point.
   drag({500, 500}, {520, 530});
-  EXPECT_EQ(st().selection, (Rect{500, 500, 520, 530}));
+  EXPECT_EQ(shownSelection(), (Rect{500, 500, 520, 530}));
 
   // Arrow keys move the selection away from a still pointer that was inside it.
   move(510, 510);
-  EXPECT_EQ(st().hitRegion, HitRegion::Inside);
+  EXPECT_EQ(overlayControl().pointer(), PointerShape::fromStandard(StandardPointer::SizeAll));
   for (int i = 0; i < 30; ++i) key(kKeyRight);
   drag({510, 510}, {515, 600});
-  EXPECT_EQ(st().selection, (Rect{510, 510, 515, 600}));
+  EXPECT_EQ(shownSelection(), (Rect{510, 510, 515, 600}));
 }
 
 // Corners brought onto one line make no rectangle: the selection stays as it was, and the
@@ -294,7 +299,7 @@ TEST_F(Capture, AFlatRectangleNeverHidesTheSelectionThatStays) {
   move(500, 500);
   move(300, 300);
   release(300, 300);
-  EXPECT_EQ(st().selection, (Rect{300, 300, 500, 500}));
+  EXPECT_EQ(shownSelection(), (Rect{300, 300, 500, 500}));
   showsSelection({300, 300, 500, 500});
   // Brought back along the press row only: the same.
   press(600, 100);
@@ -305,11 +310,11 @@ TEST_F(Capture, AFlatRectangleNeverHidesTheSelectionThatStays) {
 
   // An edge dragged exactly onto the opposite one.
   move(600, 150);
-  ASSERT_EQ(st().hitRegion, HitRegion::Left);
+  ASSERT_EQ(overlayControl().pointer(), PointerShape::fromStandard(StandardPointer::SizeWE));
   press(600, 150);
   move(650, 150);
   move(700, 150);
-  EXPECT_EQ(st().selection, (Rect{650, 100, 700, 200}));
+  EXPECT_EQ(shownSelection(), (Rect{650, 100, 700, 200}));
   showsSelection({650, 100, 700, 200});
   release(700, 150);
 
@@ -327,14 +332,13 @@ TEST_F(Capture, KeysAndTheWheelKeepThePointerShapeInStep) {
   open();
   drag({100, 100}, {200, 150});
   const Point still{150, 125};
-  sim.setPointerPosition(still);
+  sim.pointer().moveTo(still);
   move(still.x, still.y);
   EXPECT_EQ(overlayControl().pointer(), moveAll);
 
   struct Step {
     const char* what;
     std::function<void()> act;
-    HitRegion region;
     PointerShape shape;
   };
   const Step steps[] = {
@@ -342,27 +346,26 @@ TEST_F(Capture, KeysAndTheWheelKeepThePointerShapeInStep) {
        [&] {
          for (int i = 0; i < 50; ++i) key(kKeyRight);
        },
-       HitRegion::Left, westEast},
+       westEast},
       {"right 10 more: outside",
        [&] {
          for (int i = 0; i < 10; ++i) key(kKeyRight);
        },
-       HitRegion::Outside, arrow},
+       arrow},
       {"wheel up 10: the left edge again",
        [&] {
          for (int i = 0; i < 10; ++i) wheel(1);
        },
-       HitRegion::Left, westEast},
+       westEast},
       {"left 20: inside",
        [&] {
          for (int i = 0; i < 20; ++i) key(kKeyLeft);
        },
-       HitRegion::Inside, moveAll},
+       moveAll},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     step.act();
-    EXPECT_EQ(st().hitRegion, step.region);
     EXPECT_EQ(overlayControl().pointer(), step.shape);
   }
 
@@ -377,22 +380,21 @@ TEST_F(Capture, ShrinkingByTheWheelTurnsOverAndBack) {
   open();
   drag({10, 10}, {12, 12});
   wheel(-1);
-  EXPECT_EQ(st().selection, (Rect{11, 11, 11, 11}));
+  EXPECT_EQ(shownSelection(), (Rect{11, 11, 11, 11}));
   wheel(-1);
-  EXPECT_EQ(st().selection, (Rect{10, 10, 12, 12}));
+  EXPECT_EQ(shownSelection(), (Rect{10, 10, 12, 12}));
   EXPECT_EQ(overlay().pixel(8, 8), kSelectionColour);  // redrawn with handles
 }
 
 TEST_F(Capture, KeysActBeforeAnySelectionTheWheelAndDoubleClickDoNot) {
   open();
   wheel(1);
-  EXPECT_EQ(st().selection, (Rect{0, 0, 0, 0}));
-  key(kKeyRight);
-  EXPECT_EQ(st().selection, (Rect{1, 0, 1, 0}));
+  EXPECT_EQ(shownSelection(), std::nullopt);  // nothing to grow
+  key(kKeyRight);  // the empty selection at (0, 0) moves to (1, 0) and shows its handles
   EXPECT_EQ(overlay().pixel(0, 0), kSelectionColour);
   EXPECT_EQ(overlay().pixel(2, 1), kSelectionColour);
   EXPECT_NE(overlay().pixel(3, 0), kSelectionColour);
-  overlayControl().on.doubleClick(1, 0);  // no selection yet
+  doubleClickLeft(overlayControl(), {1, 0});  // no selection yet
   EXPECT_TRUE(captureWindow().isOpen());
 }
 
@@ -400,10 +402,10 @@ TEST_F(Capture, FinishingAtTheEdgesOfTheSelectionAndOfTheScreen) {
   const Raster before = sim.composeScreen();
   open();
   drag({900, 700}, {1000, 760});
-  overlayControl().on.doubleClick(1001, 760);  // one beyond: nothing
+  doubleClickLeft(overlayControl(), {1001, 760});  // one beyond: nothing
   EXPECT_TRUE(captureWindow().isOpen());
   EXPECT_TRUE(st().capturedPicture.empty());
-  overlayControl().on.doubleClick(1000, 760);  // the corner itself counts
+  doubleClickLeft(overlayControl(), {1000, 760});  // the corner itself counts
   const auto picture = decodePicture(st().capturedPicture);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->width(), 124);
@@ -417,8 +419,7 @@ TEST_F(Capture, FinishingAtTheEdgesOfTheSelectionAndOfTheScreen) {
   open();
   press(0, 0);
   release(0, 0);
-  EXPECT_TRUE(st().selectionExists);
-  overlayControl().on.doubleClick(0, 0);
+  doubleClickLeft(overlayControl(), {0, 0});
   EXPECT_EQ(st().capturedWidth, 0);
   EXPECT_EQ(st().capturedHeight, 0);
   const auto corner = decodePicture(st().capturedPicture);

@@ -63,7 +63,7 @@ TEST_F(ColourKeyPass, OutputSizeAndExaminedPixels) {
   captureRegion({0, 0, 50, 40});
   press("画板2", {0, 0});
   finishPasses();
-  control("按钮_转到处理区").on.clicked();
+  clickButton(control("按钮_转到处理区"));
   EXPECT_EQ(canvas("画板2").width(), 53);
   EXPECT_EQ(canvas("画板2").height(), 43);
   press("画板2", {0, 0});

@@ -58,7 +58,7 @@ TEST_F(CommandLineKeying, GivesTheBytesTheWindowSaves) {
     }
     control("编辑框_图片名称").setText("window");
     fs::remove(dir / "window.bmp");
-    control("按钮_保存图片1").on.clicked();
+    clickButton(control("按钮_保存图片1"));
     std::ifstream in(dir / "window.bmp", std::ios::binary);
     const PictureBytes saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 

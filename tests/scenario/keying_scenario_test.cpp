@@ -59,7 +59,7 @@ TEST_F(Keying, CaptureKeyCleanTouchUpFeedBackKeyAgainAndSave) {
   press("画板3", {5, 4});
 
   // Feed the output back in and keep only the shape's colour.
-  control("按钮_转到处理区").on.clicked();
+  clickButton(control("按钮_转到处理区"));
   control("选择框_去背景").setChecked(false);
   control("组合框_相识度").setCurrentIndex(0);
   press("画板2", {7, 6});
@@ -70,9 +70,9 @@ TEST_F(Keying, CaptureKeyCleanTouchUpFeedBackKeyAgainAndSave) {
 
   // Save both pictures.
   control("编辑框_图片名称").setText("capture");
-  control("按钮_保存图片").on.clicked();
+  clickButton(control("按钮_保存图片"));
   control("编辑框_图片名称").setText("logo");
-  control("按钮_保存图片1").on.clicked();
+  clickButton(control("按钮_保存图片1"));
   const PictureBytes captured = fileBytes(dir / "capture.bmp");
   EXPECT_EQ(captured, app.state().capturedPicture);
   EXPECT_EQ(readLe32(captured, 18), 130);  // the region plus the 100-pixel strip
@@ -85,10 +85,10 @@ TEST_F(Keying, CaptureKeyCleanTouchUpFeedBackKeyAgainAndSave) {
   // Overwriting asks first: No keeps the file, Yes replaces it.
   press("画板3", {7, 6});
   sim.answerNext(MessageAnswer::No);
-  control("按钮_保存图片1").on.clicked();
+  clickButton(control("按钮_保存图片1"));
   EXPECT_EQ(fileBytes(dir / "logo.bmp"), encodePicture(expected));
   expected.set(7, 6, kWhite);
-  control("按钮_保存图片1").on.clicked();
+  clickButton(control("按钮_保存图片1"));
   EXPECT_EQ(fileBytes(dir / "logo.bmp"), encodePicture(expected));
   ASSERT_EQ(sim.messages().size(), 5u);
   EXPECT_EQ(sim.messages()[2].text, "图片文件已经存在,是否覆盖?");
@@ -99,19 +99,19 @@ TEST_F(Keying, CaptureKeyCleanTouchUpFeedBackKeyAgainAndSave) {
   // file would go.
   fs::create_directory(dir / "folder.bmp");
   control("编辑框_图片名称").setText("folder");
-  control("按钮_保存图片1").on.clicked();
+  clickButton(control("按钮_保存图片1"));
   ASSERT_EQ(sim.messages().size(), 6u);
   EXPECT_TRUE(sim.messages()[5].text.starts_with("folder.bmp 保存失败")) << sim.messages()[5].text;
 
   // A name that would reach out of the program's folder is refused, nothing is written; so
   // is one longer than the system takes.
   control("编辑框_图片名称").setText("../logo");
-  control("按钮_保存图片1").on.clicked();
+  clickButton(control("按钮_保存图片1"));
   ASSERT_EQ(sim.messages().size(), 7u);
   EXPECT_EQ(sim.messages()[6].text, refusedNameMessage(SystemKind::Linux));
   EXPECT_FALSE(fs::exists(dir.parent_path() / "logo.bmp"));
   control("编辑框_图片名称").setText(std::string(300, 'n'));
-  control("按钮_保存图片1").on.clicked();
+  clickButton(control("按钮_保存图片1"));
   ASSERT_EQ(sim.messages().size(), 8u);
   EXPECT_EQ(sim.messages()[7].text, tooLongNameMessage(SystemKind::Linux));
 }

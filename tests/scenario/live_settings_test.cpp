@@ -96,8 +96,8 @@ TEST_F(LiveSettings, TheColourKeyPassReadsItsSettingsForEveryPixel) {
       // handled some pixels, and before it ends, the setting changes. Its caption tells:
       // "0%" may stand before the first pixel's setting was read, "1%" is a hundred pixels
       // on.
-      sim.setPointerPosition(pointer);
-      source.withShown([&](const Raster&) { sourceControl.on.leftPress(0, 0); });
+      sim.pointer().moveTo(pointer);
+      source.withShown([&](const Raster&) { pressLeft(sourceControl, {0, 0}); });
       bool ended = false;
       while (!changedMidPass && !ended) {
         // A spin, not a sleep: a sleep on Windows lasts a whole timer tick, in which the

@@ -24,12 +24,18 @@ class MagnifierScenario : public ScenarioTest {
     return {r.left, r.top};
   }
   void clickMagnifierButton() {
-    control("按钮_放大镜").on.clicked();
+    clickButton(control("按钮_放大镜"));
     sim.processPendingEvents();
   }
   void tickAt(Point pointer) {
-    sim.setPointerPosition(pointer);
+    sim.pointer().moveTo(pointer);
     sim.fireTimers();
+  }
+  // The ids of the combinations the system holds for the program, in the order taken.
+  std::vector<int> grabbedIds() {
+    std::vector<int> ids;
+    for (const SimPlatform::Grab& g : sim.grabs()) ids.push_back(g.id);
+    return ids;
   }
   Raster zoomShown() {
     Raster shown;
@@ -44,8 +50,8 @@ TEST_F(MagnifierScenario, OpenTickNudgeAndCloseWithTheButton) {
   ASSERT_TRUE(app.magnifier().isOpen());
   EXPECT_EQ(control("按钮_放大镜").text(), "关闭放大镜");
   EXPECT_EQ(magnifierCorner(), (Point{0, 0}));
-  EXPECT_EQ(app.state().captureHotkeyId, 33001);
-  EXPECT_EQ(app.state().nudgeHotkeyIds, (std::array<int, 4>{33002, 33003, 33004, 33005}));
+  // Ctrl+1, then the arrows left, right, up, down.
+  EXPECT_EQ(grabbedIds(), (std::vector<int>{33001, 33002, 33003, 33004, 33005}));
   EXPECT_EQ(magnifier().control("时钟1").period(), 100);
 
   // Away from both top corners: the window stays; the zoom shows the desktop around the
@@ -76,21 +82,21 @@ TEST_F(MagnifierScenario, OpenTickNudgeAndCloseWithTheButton) {
 
   // Arrows from any application move the pointer by one pixel; with Shift they are not
   // taken.
-  sim.setPointerPosition({600, 500});
+  sim.pointer().moveTo({600, 500});
   EXPECT_TRUE(sim.pressKey(kKeyLeft));
   EXPECT_TRUE(sim.pressKey(kKeyUp));
   EXPECT_TRUE(sim.pressKey(kKeyUp));
-  EXPECT_EQ(sim.pointerPosition(), (Point{599, 498}));
+  EXPECT_EQ(sim.pointer().position(), (Point{599, 498}));
   EXPECT_TRUE(sim.pressKey(kKeyRight));
   EXPECT_TRUE(sim.pressKey(kKeyDown));
-  EXPECT_EQ(sim.pointerPosition(), (Point{600, 499}));
+  EXPECT_EQ(sim.pointer().position(), (Point{600, 499}));
   EXPECT_FALSE(sim.pressKey(kKeyLeft, kModShift));
   EXPECT_FALSE(sim.pressKey(kKeyLeft, kModCtrl));
-  EXPECT_EQ(sim.pointerPosition(), (Point{600, 499}));
+  EXPECT_EQ(sim.pointer().position(), (Point{600, 499}));
   // At the left edge the left arrow leaves the pointer where it is.
-  sim.setPointerPosition({0, 300});
+  sim.pointer().moveTo({0, 300});
   EXPECT_TRUE(sim.pressKey(kKeyLeft));
-  EXPECT_EQ(sim.pointerPosition(), (Point{0, 300}));
+  EXPECT_EQ(sim.pointer().position(), (Point{0, 300}));
 
   clickMagnifierButton();
   EXPECT_FALSE(app.magnifier().isOpen());
@@ -100,15 +106,18 @@ TEST_F(MagnifierScenario, OpenTickNudgeAndCloseWithTheButton) {
 
   // The next opening: four new ids, back at the top-left corner, readout empty again.
   clickMagnifierButton();
-  EXPECT_EQ(app.state().nudgeHotkeyIds, (std::array<int, 4>{33006, 33007, 33008, 33009}));
+  EXPECT_EQ(grabbedIds(), (std::vector<int>{33001, 33006, 33007, 33008, 33009}));
   EXPECT_EQ(magnifierCorner(), (Point{0, 0}));
   EXPECT_EQ(magnifier().control("透明标签_当前颜色").text(), "");
+  sim.pointer().moveTo({500, 500});
   EXPECT_TRUE(sim.pressKey(kKeyRight));
+  sim.sendHotkeyMessage(33002);  // the left arrow of the first opening: nothing
+  EXPECT_EQ(sim.pointer().position(), (Point{501, 500}));
 }
 
 TEST_F(MagnifierScenario, CaptureButtonClosesItAndTheNextOpeningStaysOpen) {
   clickMagnifierButton();
-  control("按钮1").on.clicked();
+  clickButton(control("按钮1"));
   EXPECT_TRUE(app.state().magnifierCloseRequested);
   EXPECT_EQ(control("按钮_放大镜").text(), "打开放大镜");
   EXPECT_TRUE(app.capture().captureWindow().isOpen());
@@ -148,19 +157,19 @@ TEST_F(MagnifierScenario, CtrlOneFromAnyApplicationCapturesAndClosesTheMagnifier
 
 TEST_F(MagnifierScenario, FastClicksNeverLeaveArrowsHeldOrIdsMixedUp) {
   // Open, close and open again before the queued close is carried out.
-  control("按钮_放大镜").on.clicked();
-  control("按钮_放大镜").on.clicked();
-  control("按钮_放大镜").on.clicked();
+  clickButton(control("按钮_放大镜"));
+  clickButton(control("按钮_放大镜"));
+  clickButton(control("按钮_放大镜"));
   EXPECT_TRUE(app.magnifier().isOpen());
-  EXPECT_EQ(app.state().nudgeHotkeyIds, (std::array<int, 4>{33006, 33007, 33008, 33009}));
+  EXPECT_EQ(grabbedIds(), (std::vector<int>{33001, 33006, 33007, 33008, 33009}));
   sim.processPendingEvents();
   EXPECT_TRUE(app.magnifier().isOpen());
   EXPECT_EQ(control("按钮_放大镜").text(), "关闭放大镜");
   EXPECT_EQ(sim.grabs().size(), 5u);  // Ctrl+1 and the four arrows of this opening
   EXPECT_EQ(app.hotkeys().registeredCount(), 5);
-  sim.setPointerPosition({500, 500});
+  sim.pointer().moveTo({500, 500});
   EXPECT_TRUE(sim.pressKey(kKeyDown));
-  EXPECT_EQ(sim.pointerPosition(), (Point{500, 501}));
+  EXPECT_EQ(sim.pointer().position(), (Point{500, 501}));
   clickMagnifierButton();
   EXPECT_TRUE(sim.grabs().size() == 1u && app.hotkeys().registeredCount() == 1);
 }
@@ -187,10 +196,10 @@ TEST(MagnifierShutDown, RefusedCtrlOneStillComesBackToACountOfZero) {
   sim.holdElsewhere(kModCtrl, kKeyDigit1);
   App app(sim, ::testing::TempDir());
   app.start();
-  EXPECT_EQ(app.state().captureHotkeyId, 0);
+  EXPECT_TRUE(sim.grabs().empty());  // Ctrl+1 refused
   EXPECT_FALSE(sim.pressKey(kKeyDigit1, kModCtrl));
   // The program works without it: the button still captures.
-  app.mainWindow().control("按钮1").on.clicked();
+  clickButton(app.mainWindow().control("按钮1"));
   EXPECT_TRUE(app.capture().captureWindow().isOpen());
   EXPECT_TRUE(sim.messages().empty());
   EXPECT_EQ(app.hotkeys().registeredCount(), 1);
@@ -198,14 +207,14 @@ TEST(MagnifierShutDown, RefusedCtrlOneStillComesBackToACountOfZero) {
   sim.processPendingEvents();
   EXPECT_EQ(sim.exitCode(), 0);
   EXPECT_EQ(app.hotkeys().registeredCount(), 0);
-  EXPECT_FALSE(sim.hasHotkeyListener());
+  EXPECT_FALSE(sim.hotkeys().hasListener());
 }
 
 TEST(MagnifierShutDown, ClosingMainWindowWithTheMagnifierOpenEndsTheProgram) {
   SimPlatform sim;
   App app(sim, ::testing::TempDir());
   app.start();
-  app.mainWindow().control("按钮_放大镜").on.clicked();
+  clickButton(app.mainWindow().control("按钮_放大镜"));
   requestClose(sim, app.mainWindow());
   sim.processPendingEvents();
   EXPECT_EQ(sim.exitCode(), 0);

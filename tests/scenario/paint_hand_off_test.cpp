@@ -23,7 +23,7 @@ class PaintHandOff : public ScenarioTest {
   // A click, then the wait until the removals it started have taken their time from the
   // clock (the simulated clock moves only when the test says so).
   void clickEdit(int removalsAfter = 0) {
-    control("按钮_图片编辑").on.clicked();
+    clickButton(control("按钮_图片编辑"));
     for (int i = 0; i < 5000 && sim.blockedWaits() < removalsAfter; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(sim.blockedWaits(), removalsAfter);
@@ -103,7 +103,7 @@ TEST_F(PaintHandOff, TheWindowStaysLiveDuringTheWaitASecondClickIncluded) {
   bool savedDuringWait = false;
   // A save with no name, then a second 图片编辑 click, both inside the first click's wait.
   sim.inputAt(300, [&] {
-    control("按钮_保存图片").on.clicked();
+    clickButton(control("按钮_保存图片"));
     savedDuringWait = sim.paintStarts().empty();
   });
   sim.inputAt(500, [&] { clickEdit(1); });

@@ -30,7 +30,7 @@ TEST_F(SavingElsewhere, UnwritableProgramFolderSavesInThePictureFolder) {
   sim.desktop().fillRect({10, 10, 40, 40}, kWhite);
   captureRegion({10, 10, 30, 30});
   control("编辑框_图片名称").setText("logo");
-  control("按钮_保存图片").on.clicked();
+  clickButton(control("按钮_保存图片"));
   setenv("HOME", oldHome.c_str(), 1);
 
   const fs::path saved = home / "图片" / "Qirvo" / "logo.bmp";

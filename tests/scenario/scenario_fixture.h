@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "backends/sim/sim_platform.h"
 #include "files/paint_hand_off.h"
+#include "toolkit/input.h"
 
 namespace qirvo {
 
@@ -37,37 +38,29 @@ class ScenarioTest : public ::testing::Test {
   // Captures `region` as a user does: 截图(Ctrl+1), a drag from its top-left corner to its
   // bottom-right one, then a click and a double-click on that top-left corner.
   void captureRegion(Rect region) {
-    control("按钮1").on.clicked();
+    clickButton(control("按钮1"));
     Control& overlay = app.capture().captureWindow().control("画板1");
-    overlay.on.leftPress(region.left, region.top);
-    overlay.on.mouseMove(region.right, region.bottom);
-    overlay.on.leftRelease(region.right, region.bottom);
-    overlay.on.leftPress(region.left, region.top);
-    overlay.on.leftRelease(region.left, region.top);
-    overlay.on.doubleClick(region.left, region.top);
+    pressLeft(overlay, {region.left, region.top});
+    movePointer(overlay, {region.right, region.bottom});
+    releaseLeft(overlay, {region.right, region.bottom});
+    pressLeft(overlay, {region.left, region.top});
+    releaseLeft(overlay, {region.left, region.top});
+    doubleClickLeft(overlay, {region.left, region.top});
     sim.processPendingEvents();
   }
 
   // A left press on a canvas of MainWindow at `at`, with the pointer there as the user's.
   void press(const char* canvasName, Point at) {
     Control& c = control(canvasName);
-    sim.setPointerPosition(sim.toScreen(app.mainWindow(), c, at));
-    c.on.leftPress(at.x, at.y);
+    sim.pointer().moveTo(sim.toScreen(app.mainWindow(), c, at));
+    pressLeft(c, {at.x, at.y});
   }
 
-  // Chooses an item of a drop-down list as the user does: the model first, then the event.
-  void choose(const char* listName, int index) {
-    Control& c = control(listName);
-    c.setCurrentIndex(index);
-    c.on.itemChosen(index);
-  }
+  // Chooses an item of a drop-down list as the user does.
+  void choose(const char* listName, int index) { chooseItem(control(listName), index); }
 
   // Chooses a colour in 颜色选择器_背景.
-  void chooseBackground(ColourValue colour) {
-    Control& c = control("颜色选择器_背景");
-    c.setColour(colour);
-    c.on.colourChosen();
-  }
+  void chooseBackground(ColourValue colour) { chooseColour(control("颜色选择器_背景"), colour); }
 
   // Waits until the passes started so far have ended by themselves.
   void finishPasses() {

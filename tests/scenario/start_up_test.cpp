@@ -95,12 +95,14 @@ TEST_F(StartUp, BuiltInPromotionPictureLayout) {
 }
 
 TEST_F(StartUp, ClosingMainWindowCleansUpAndExitsWithZero) {
+  captureRegion({0, 0, 10, 10});
+  ASSERT_FALSE(app.state().capturedPicture.empty());
   requestClose(sim, app.mainWindow());
   EXPECT_FALSE(sim.exitCode());  // queued until the handler returns
   sim.processPendingEvents();
   EXPECT_EQ(sim.exitCode(), 0);
   EXPECT_TRUE(app.cleanedUp());
-  EXPECT_FALSE(app.state().pointerTable);
+  EXPECT_TRUE(app.state().capturedPicture.empty());  // released with the pictures
 }
 
 TEST_F(StartUp, ClosingWhileAWorkerRunsStopsItAndEnds) {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "scenario_fixture.h"
+#include "toolkit/input.h"
 
 namespace qirvo {
 namespace {
@@ -25,7 +26,7 @@ TEST_F(KeyingStress, RapidPressesWithSpecklePassesAndColourChanges) {
     while (!stop.stop_requested()) {
       canvas("画板3").takeDirty();
       (void)canvas("画板3").getPicture();
-      (void)sim.grabScreen(mainWindow);
+      (void)sim.screen().grab(mainWindow);
       (void)control("标签_制作透明图片进度").text();
     }
   });
@@ -42,7 +43,7 @@ TEST_F(KeyingStress, RapidPressesWithSpecklePassesAndColourChanges) {
       if (i % 3 == 1) choose("组合框_去杂色", 2);
       if (i % 4 == 1) chooseBackground(palette[(round + i) % 5]);
       if (i % 5 == 2) press("画板3", {i, round});
-      if (round % 3 == 2 && i == 7) control("按钮_转到处理区").on.clicked();
+      if (round % 3 == 2 && i == 7) clickButton(control("按钮_转到处理区"));
     }
     // The last press of the round, with nothing changed after it: 画板3 must end as this
     // pass alone paints it, whatever the earlier passes were doing when it began.

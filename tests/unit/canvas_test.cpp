@@ -13,7 +13,7 @@ const ColourValue kRed = makeColour(255, 0, 0);
 const ColourValue kBlue = makeColour(0, 0, 255);
 
 TEST(Canvas, ResizeKeepsTopLeftAndShowsBackgroundInNewArea) {
-  Canvas c(100, 100, Persistence::Persistent);
+  Canvas c(100, 100, CanvasStore::Persistent);
   c.setBackgroundColour(kBlue);
   c.drawPoint(10, 10, kRed);
   c.drawPoint(60, 60, kRed);
@@ -29,7 +29,7 @@ TEST(Canvas, ResizeKeepsTopLeftAndShowsBackgroundInNewArea) {
 }
 
 TEST(Canvas, BackgroundColourRules) {
-  Canvas c(20, 20, Persistence::Persistent);
+  Canvas c(20, 20, CanvasStore::Persistent);
   c.drawPoint(5, 5, kRed);
   c.setBackgroundColour(kBlack);  // unchanged: drawing stays
   EXPECT_EQ(c.pixel(5, 5), kRed);
@@ -42,7 +42,7 @@ TEST(Canvas, BackgroundColourRules) {
 
 TEST(Canvas, BackgroundPictureOverColourAndTransientReads) {
   Raster pic(3, 2, kRed);
-  Canvas transient(5, 4, Persistence::Transient);
+  Canvas transient(5, 4, CanvasStore::Transient);
   transient.setBackgroundColour(kBlue);
   transient.setBackgroundPicture(encodePicture(pic));
   EXPECT_EQ(transient.pixel(2, 1), kRed);
@@ -55,7 +55,7 @@ TEST(Canvas, BackgroundPictureOverColourAndTransientReads) {
   transient.setSize(0, 4);
   EXPECT_TRUE(transient.getPicture().empty());
 
-  Canvas tiled(7, 5, Persistence::Persistent, BackgroundPlacement::Tiled);
+  Canvas tiled(7, 5, CanvasStore::Persistent, CanvasPlacement::Tiled);
   Raster two(2, 2, kBlue);
   two.set(0, 0, kRed);
   tiled.setBackgroundPicture(encodePicture(two));
@@ -78,11 +78,10 @@ TEST(Canvas, PictureOfTheCanvasSizeStaysTheBackgroundThroughDrawing) {
       [](Canvas& c, Canvas& other) { c.copyBlockFrom(other, 0, 0, 3, 3, 1, 1); },
   };
   for (const Op& op : ops) {
-    for (BackgroundPlacement placement :
-         {BackgroundPlacement::TopLeft, BackgroundPlacement::Tiled}) {
-      Canvas c(6, 4, Persistence::Persistent, placement);
+    for (CanvasPlacement placement : {CanvasPlacement::TopLeft, CanvasPlacement::Tiled}) {
+      Canvas c(6, 4, CanvasStore::Persistent, placement);
       c.setBackgroundPicture(pic);
-      Canvas other(6, 4, Persistence::Persistent);
+      Canvas other(6, 4, CanvasStore::Persistent);
       other.setBackgroundPicture(encodePicture(Raster(6, 4, kBlue)));
       EXPECT_EQ(c.getPicture(), encodePicture(pic));
       EXPECT_EQ(other.getPicture(), encodePicture(Raster(6, 4, kBlue)));
@@ -102,7 +101,7 @@ TEST(Canvas, PictureOfTheCanvasSizeStaysTheBackgroundThroughDrawing) {
   }
   // Prepared for drawing early: the same pixels, and the picture stays the background.
   {
-    Canvas c(6, 4, Persistence::Persistent);
+    Canvas c(6, 4, CanvasStore::Persistent);
     c.setBackgroundPicture(pic);
     c.prepareForDrawing();
     EXPECT_EQ(c.getPicture(), encodePicture(pic));
@@ -111,7 +110,7 @@ TEST(Canvas, PictureOfTheCanvasSizeStaysTheBackgroundThroughDrawing) {
     EXPECT_EQ(c.getPicture(), encodePicture(pic));
   }
   // Nothing drawn: a resize shows the picture at the new size too.
-  Canvas c(6, 4, Persistence::Persistent);
+  Canvas c(6, 4, CanvasStore::Persistent);
   c.setBackgroundPicture(pic);
   c.setSize(8, 5);
   EXPECT_EQ(c.pixel(5, 3), pic.at(5, 3));
@@ -121,7 +120,7 @@ TEST(Canvas, PictureOfTheCanvasSizeStaysTheBackgroundThroughDrawing) {
 }
 
 TEST(Canvas, PersistentImageIsAtLeastOnePixel) {
-  Canvas c(0, 0, Persistence::Persistent);
+  Canvas c(0, 0, CanvasStore::Persistent);
   PictureBytes p = c.getPicture();
   EXPECT_EQ(readLe32(p, 18), 1);
   EXPECT_EQ(readLe32(p, 22), 1);
@@ -149,7 +148,7 @@ TEST(Canvas, RectangleFollowsWin32PixelRules) {
         Case{10, 10, 20, 20, BrushStyle::Solid, 36, 64},
         Case{8, 8, 12, 12, BrushStyle::Solid, 12, 4}, Case{5, 5, 5, 9, BrushStyle::Solid, 0, 0},
         Case{-2, -2, 2, 2, BrushStyle::Solid, 3, 1}}) {
-    Canvas c(40, 40, Persistence::Persistent);
+    Canvas c(40, 40, CanvasStore::Persistent);
     c.setPenColour(kRed);
     c.setBrushColour(kBlue);
     c.setBrushStyle(t.brush);
@@ -157,7 +156,7 @@ TEST(Canvas, RectangleFollowsWin32PixelRules) {
     EXPECT_EQ(pixelsOf(c, kRed).size(), static_cast<std::size_t>(t.outline)) << t.x1 << "," << t.y1;
     EXPECT_EQ(pixelsOf(c, kBlue).size(), static_cast<std::size_t>(t.filled)) << t.x1 << "," << t.y1;
   }
-  Canvas c(40, 40, Persistence::Persistent);
+  Canvas c(40, 40, CanvasStore::Persistent);
   c.setPenColour(kRed);
   c.drawRectangle(10, 10, 20, 20);
   EXPECT_EQ(c.pixel(10, 19), kRed);
@@ -167,9 +166,9 @@ TEST(Canvas, RectangleFollowsWin32PixelRules) {
 }
 
 TEST(Canvas, CopyBlockAndClearRestoresOnlyTheBackground) {
-  Canvas clean(30, 30, Persistence::Persistent);
+  Canvas clean(30, 30, CanvasStore::Persistent);
   clean.setBackgroundColour(kWhite);
-  Canvas overlay(30, 30, Persistence::Persistent);
+  Canvas overlay(30, 30, CanvasStore::Persistent);
   overlay.setBackgroundColour(kBlue);
   overlay.copyBlockFrom(clean, 11, 11, 8, 8, 11, 11);
   EXPECT_EQ(overlay.pixel(11, 11), kWhite);
@@ -183,7 +182,7 @@ TEST(Canvas, CopyBlockAndClearRestoresOnlyTheBackground) {
 }
 
 TEST(Canvas, DirtyAreaCoversChanges) {
-  Canvas c(50, 50, Persistence::Persistent);
+  Canvas c(50, 50, CanvasStore::Persistent);
   c.takeDirty();
   c.drawPoint(3, 4, kRed);
   c.drawPoint(10, 12, kRed);

@@ -62,8 +62,8 @@ Raster distinctSquare() {
 }
 
 TEST(MagnifierZoom, BlocksOfTenAndACrosshairOf38InvertedPixels) {
-  Canvas zoom(200, 200, Persistence::Transient);
-  zoom.setDrawMode(DrawMode::NotXor);
+  Canvas zoom(200, 200, CanvasStore::Transient);
+  zoom.setDrawMode(CanvasDrawMode::NotXor);
   const Raster square = distinctSquare();
   zoom.drawStretched(square, 0, 0, 200, 200);
   drawCrosshair(zoom);
@@ -89,7 +89,7 @@ TEST(MagnifierZoom, BlocksOfTenAndACrosshairOf38InvertedPixels) {
 }
 
 TEST(CanvasLines, CopyModeEndsBeforeTheEndPointAndStaysInside) {
-  Canvas c(10, 10, Persistence::Persistent);
+  Canvas c(10, 10, CanvasStore::Persistent);
   c.setPenColour(kWhite);
   c.drawLine(2, 3, 6, 3);
   c.drawLine(8, 8, 8, 20);  // runs off the canvas: clipped, no fault
@@ -104,7 +104,7 @@ TEST(CanvasStretch, NearestPixelForAnyScale) {
   Raster src(3, 2);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 3; ++x) src.set(x, y, makeColour(x * 100, y * 100, 0));
-  Canvas c(8, 8, Persistence::Persistent);
+  Canvas c(8, 8, CanvasStore::Persistent);
   c.drawStretched(src, 1, 1, 6, 4);  // 2x both ways
   EXPECT_EQ(c.pixel(0, 0), kBlack);
   EXPECT_EQ(c.pixel(1, 1), src.at(0, 0));

@@ -78,7 +78,7 @@ PictureBytes headerOnly(std::int32_t width, std::int32_t height, std::size_t dat
 }
 
 TEST(PictureBytes, DecodeRefusesHeadersPastTheCapOrFarBeyondTheData) {
-  // Each used to overflow int, or to allocate up to gigabytes, from a few bytes.
+  // Each would overflow int, or allocate up to gigabytes, from a few bytes, if let through.
   struct Case {
     std::int32_t width, height;
     std::size_t data;

@@ -20,8 +20,8 @@ struct Block {
 // An overlay and a clean canvas of distinct plain colours, so every pixel tells which
 // operation left it.
 struct Canvases {
-  Canvas overlay{40, 40, Persistence::Persistent};
-  Canvas clean{40, 40, Persistence::Persistent};
+  Canvas overlay{40, 40, CanvasStore::Persistent};
+  Canvas clean{40, 40, CanvasStore::Persistent};
   Canvases() {
     overlay.setBackgroundColour(kPaper);
     clean.setBackgroundColour(kCleanInk);

@@ -11,6 +11,7 @@
 #include "backends/qt/qt_cursors.h"
 #include "backends/qt/qt_keys.h"
 #include "backends/qt/timing.h"
+#include "toolkit/input.h"
 
 namespace qirvo {
 
@@ -129,49 +130,44 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
 
 void CanvasWidget::mousePressEvent(QMouseEvent* e) {
   const Point at = toPixels(e->position());
-  if (e->button() == Qt::LeftButton && control_.on.leftPress) control_.on.leftPress(at.x, at.y);
-  if (e->button() == Qt::RightButton && control_.on.rightPress) control_.on.rightPress(at.x, at.y);
+  if (e->button() == Qt::LeftButton) pressLeft(control_, at);
+  if (e->button() == Qt::RightButton) pressRight(control_, at);
   afterInput_();
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* e) {
   const Point at = toPixels(e->position());
-  if (e->button() == Qt::LeftButton && control_.on.leftRelease) control_.on.leftRelease(at.x, at.y);
+  if (e->button() == Qt::LeftButton) releaseLeft(control_, at);
   afterInput_();
 }
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* e) {
   InputTiming::instance().markInput();
-  const Point at = toPixels(e->position());
-  if (control_.on.mouseMove) control_.on.mouseMove(at.x, at.y);
+  movePointer(control_, toPixels(e->position()));
   afterInput_();
   if (e->buttons() & Qt::LeftButton) InputTiming::instance().reportInput("drag move");
 }
 
 void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   const Point at = toPixels(e->position());
-  if (e->button() == Qt::LeftButton && control_.on.doubleClick)
-    control_.on.doubleClick(at.x, at.y);
-  else if (e->button() == Qt::LeftButton && control_.on.leftPress)
-    control_.on.leftPress(at.x, at.y);  // a canvas without double-clicks sees a press
+  if (e->button() == Qt::LeftButton) doubleClickLeft(control_, at);
   // Qt turns a second press soon after one at the same place into a double-click without
   // a press, even in a window that has just opened: a quick right click on a reopened
   // capture overlay must still leave it.
-  if (e->button() == Qt::RightButton && control_.on.rightPress) control_.on.rightPress(at.x, at.y);
+  if (e->button() == Qt::RightButton) pressRight(control_, at);
   afterInput_();
 }
 
 void CanvasWidget::wheelEvent(QWheelEvent* e) {
-  if (control_.on.wheel) control_.on.wheel(e->angleDelta().y() / 120);
+  turnWheel(control_, e->angleDelta().y() / 120);
   afterInput_();
 }
 
 void CanvasWidget::keyPressEvent(QKeyEvent* e) {
-  if (!control_.on.keyDown) {
+  if (!pressKey(control_, virtualKeyOf(*e), modifiersOf(e->modifiers()))) {
     QWidget::keyPressEvent(e);
     return;
   }
-  control_.on.keyDown(virtualKeyOf(*e), modifiersOf(e->modifiers()));
   afterInput_();
 }
 

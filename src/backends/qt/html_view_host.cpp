@@ -19,7 +19,6 @@ namespace qirvo {
 namespace {
 
 constexpr const char* kLibraryName = "libqirvo_webview.so";
-constexpr const char* kFinished = "完成";
 
 // The engine's sandbox cannot run as root, and without it the engine ends the whole
 // process. Turning the sandbox off is the user's decision, never ours.
@@ -103,7 +102,7 @@ void HtmlViewHost::showPage(const HttpResponse& page) {
 
 // The view's finished state stands for the browser's status text of a finished page.
 void HtmlViewHost::pageFinished(void* host) {
-  static_cast<HtmlViewHost*>(host)->control_.setStatusText(kFinished);
+  static_cast<HtmlViewHost*>(host)->control_.setStatusText(kPageFinishedStatus);
 }
 
 void HtmlViewHost::resizeEvent(QResizeEvent* e) {

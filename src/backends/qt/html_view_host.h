@@ -11,8 +11,8 @@ struct HttpResponse;
 // The native face of an HTML view control. It is an empty widget until the core sets an
 // address; only then does it load the web-view library beside the program, make the view,
 // fetch the page under the promotion's cap and show its bytes, reporting the finished page
-// as the status text "完成". Without the library or the web engine, or as root with the
-// engine's sandbox left on, it stays empty and quiet.
+// as the status text kPageFinishedStatus. Without the library or the web engine, or as root
+// with the engine's sandbox left on, it stays empty and quiet.
 class HtmlViewHost : public QWidget {
   Q_OBJECT
 

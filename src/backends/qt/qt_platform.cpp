@@ -3,13 +3,11 @@
 #include <malloc.h>
 
 #include <QApplication>
-#include <QCursor>
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -20,7 +18,6 @@
 #include "backends/qt/file_read_watch.h"
 #include "backends/qt/qt_http.h"
 #include "backends/qt/qt_window_view.h"
-#include "backends/qt/timing.h"
 #include "resources/main_window_layout.h"
 #include "toolkit/window.h"
 
@@ -42,25 +39,20 @@ class YesFirstStyle : public QProxyStyle {
 
 }  // namespace
 
-QtPlatform::QtPlatform() {
+QtPlatform::QtPlatform() : session_(pickSessionServices([this] { syncAll(); })) {
   frameTimer_.setInterval(16);
   connect(&frameTimer_, &QTimer::timeout, this, [this] {
     syncAll();
-    screen_.raiseIfCovered();
+    session_.windowExtras->raiseIfCovered();
   });
   frameTimer_.start();
-  hotkeys_ = std::make_unique<X11Hotkeys>([this](int id) {
-    InputTiming::instance().markClick();
-    deliverHotkey(id);
-    syncAll();  // what the hotkey changed shows now, not at the next frame
-  });
 }
 
 QtPlatform::~QtPlatform() = default;
 
 void QtPlatform::createWindow(Window& w) {
   auto view = std::make_unique<QtWindowView>(
-      w, [this](WId window) { return screen_.pointerIn(static_cast<std::uint32_t>(window)); },
+      w, [this](WId window) { return session_.windowExtras->pointerIn(window); },
       [this] { syncAll(); }, [this, &w] { closeFromWindowManager(w); });
   views_[&w] = std::move(view);
 }
@@ -73,7 +65,7 @@ void QtPlatform::showWindow(Window& w) {
   v.placeForShow();
   if (w.style() == WindowStyle::BorderlessTopmost) {
     prepareFirstFrame(v);
-    screen_.keepOnTop(static_cast<std::uint32_t>(v.winId()));
+    session_.windowExtras->keepOnTop(v.winId());
   }
   v.show();
   v.raise();
@@ -96,10 +88,11 @@ void QtPlatform::prepareFirstFrame(QtWindowView& v) {
   // follows with the same pixels.
   const Canvas* canvas = v.coveringCanvas();
   if (!canvas) return;
-  const auto window = static_cast<std::uint32_t>(v.winId());  // creates the native window
-  canvas->withShown([&](const Raster& image) { screen_.setWindowBackground(window, image); });
-  // Nothing else in this capture grabs a screenful: the segment goes back at once.
-  screen_.releaseSharedMemory();
+  const WId window = v.winId();  // creates the native window
+  WindowExtras& extras = *session_.windowExtras;
+  canvas->withShown([&](const Raster& image) { extras.setWindowBackground(window, image); });
+  // Nothing else in this capture grabs a screenful: the buffers go back at once.
+  extras.releaseGrabBuffers();
 }
 
 void QtPlatform::bringToFront(Window& w) {
@@ -132,8 +125,8 @@ void QtPlatform::completeClose(Window& w) {
   // memory of the grab) go back to the system once the view is gone: freed memory would
   // otherwise stay with the process.
   if (w.style() == WindowStyle::BorderlessTopmost) {
-    screen_.keepOnTop(0);
-    screen_.releaseSharedMemory();
+    session_.windowExtras->keepOnTop(0);
+    session_.windowExtras->releaseGrabBuffers();
     connect(view.get(), &QObject::destroyed, this, [] { malloc_trim(0); });
   }
   view.release()->deleteLater();
@@ -143,47 +136,6 @@ void QtPlatform::closeFromWindowManager(Window& w) {
   if (w.state() != WindowState::Open) return;
   w.markClosing();
   completeClose(w);
-}
-
-ScreenSize QtPlatform::screenSize() {
-  const QScreen* s = QGuiApplication::primaryScreen();
-  const double dpr = s->devicePixelRatio();
-  return {static_cast<int>(s->geometry().width() * dpr + 0.5),
-          static_cast<int>(s->geometry().height() * dpr + 0.5)};
-}
-
-Raster QtPlatform::grabScreen(Rect r) {
-  return screen_.grab(r);
-}
-
-ColourValue QtPlatform::pixelUnderPointer() {
-  return screen_.pixelUnderPointer();
-}
-
-Point QtPlatform::pointerPosition() {
-  return screen_.pointer();
-}
-
-std::optional<ColourValue> QtPlatform::readPixelUnderPointer() {
-  return screen_.readPixelUnderPointer();
-}
-
-void QtPlatform::setPointerPosition(Point p) {
-  // In device pixels on the X screen, so a one-pixel nudge is one pixel at any scale.
-  if (screen_.ok()) {
-    screen_.warpPointer(p);
-    return;
-  }
-  const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
-  QCursor::setPos(static_cast<int>(p.x / dpr), static_cast<int>(p.y / dpr));
-}
-
-bool QtPlatform::grabHotkey(int id, int modifiers, int key) {
-  return hotkeys_->grab(id, modifiers, key);
-}
-
-void QtPlatform::releaseHotkey(int id) {
-  hotkeys_->release(id);
 }
 
 MessageAnswer QtPlatform::messageBox(const std::string& text, MessageButtons buttons) {
@@ -293,7 +245,7 @@ PaintStart QtPlatform::startPaintProgram(const std::string& path) {
   return {};
 }
 
-std::string QtPlatform::httpGet(const std::string& url, std::size_t maxBytes) {
+std::string QtPlatform::get(const std::string& url, std::size_t maxBytes) {
   return qtHttpGet(url, maxBytes);
 }
 

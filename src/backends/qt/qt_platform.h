@@ -1,36 +1,61 @@
 #pragma once
-// The Linux backend: Qt 6 Widgets for windows and controls, xcb (MIT-SHM) for reading the
-// screen. It builds a QtWindowView for each Window model, pulls model changes on the
-// user-interface thread (right after each input and on a 16 ms timer, so workers never
-// flood it), and turns native input into the core's handler calls.
-// It also starts the paint program (the first found of kolourpaint, pinta and gimp, else
-// xdg-open), runs HTTP requests with Qt Network and hosts the web view of the promotion
-// panel from a library loaded on demand.
-// System-wide hotkeys are X11 key grabs (x11_hotkeys.h); a session without X has none.
-// Known limits: X11 has no "ready for input" of a started program, so a start does not wait
-// for it: the hand-off's file stays until a program has read it (inotify), and, when only
-// xdg-open was found (which starts yet another program, at its own pace), until the program
-// ends. Qt offers no peek at waiting input, so
-// inputPending() always answers true: dispatching when nothing waits costs microseconds.
+// The Linux backend: Qt 6 Widgets for windows and controls. It builds a QtWindowView for
+// each Window model, pulls model changes on the user-interface thread (right after each
+// input and on a 16 ms timer, so workers never flood it), and turns native input into the
+// toolkit's input calls. What it offers, service by service:
+//
+// - windows: yes, Qt widgets. The capture overlay is an override-redirect window shown with
+//   the dimmed screen as its background from the first moment, kept on top by the window
+//   extras (X11 only; elsewhere it shows on its first paint).
+// - screen, pointer, hotkeys: picked at start from the session (session_services.h). Where
+//   an X server answers: MIT-SHM screen reads, pointer read and warped in device pixels,
+//   X key grabs while Qt itself runs on X. Elsewhere: a screen that reads black
+//   (liveReads false), a pointer Qt moves but cannot read, and no hotkeys.
+// - dialogs: yes, QMessageBox with Yes first whatever the theme; an open one comes forward
+//   when asked.
+// - event pump and timers: yes; Qt offers no peek at waiting input, so inputPending()
+//   always answers true (dispatching when nothing waits costs microseconds).
+// - program launcher: yes, the first found of kolourpaint, pinta and gimp, else xdg-open.
+//   X11 has no "ready for input" of a started program, so a start does not wait for it:
+//   the hand-off's file stays until a program has read it (inotify), and, when only
+//   xdg-open was found (which starts yet another program, at its own pace), until the
+//   program ends.
+// - HTTP: yes, Qt Network. The promotion panel's web view comes from a library loaded on
+//   demand (html_view_host.h).
 #include <QObject>
 #include <QTimer>
 #include <map>
 #include <memory>
 
-#include "backends/qt/x11_hotkeys.h"
-#include "backends/qt/x11_screen.h"
+#include "backends/qt/session_services.h"
 #include "toolkit/platform.h"
 
 namespace qirvo {
 
 class QtWindowView;
 
-class QtPlatform : public QObject, public Platform {
+class QtPlatform : public QObject,
+                   public Platform,
+                   public WindowSystem,
+                   public Dialogs,
+                   public EventPump,
+                   public ProgramLauncher,
+                   public HttpClient {
   Q_OBJECT
 
  public:
   QtPlatform();
   ~QtPlatform() override;
+
+  WindowSystem& windows() override { return *this; }
+  ScreenReader& screen() override { return *session_.screen; }
+  PointerDevice& pointer() override { return *session_.pointer; }
+  SystemHotkeys& hotkeys() override { return *session_.hotkeys; }
+  Dialogs& dialogs() override { return *this; }
+  EventPump& events() override { return *this; }
+  ProgramLauncher& launcher() override { return *this; }
+  HttpClient& http() override { return *this; }
+  SystemKind systemKind() const override { return SystemKind::Linux; }
 
   void createWindow(Window& w) override;
   void showWindow(Window& w) override;
@@ -38,27 +63,17 @@ class QtPlatform : public QObject, public Platform {
   void postClose(Window& w) override;
   void completeClose(Window& w) override;
 
-  ScreenSize screenSize() override;
-  Raster grabScreen(Rect r) override;
-  ColourValue pixelUnderPointer() override;
-  std::optional<ColourValue> readPixelUnderPointer() override;
-  Point pointerPosition() override;
-  void setPointerPosition(Point p) override;
-
-  bool grabHotkey(int id, int modifiers, int key) override;
-  void releaseHotkey(int id) override;
-
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
   bool raiseOpenDialog() override;
+
   void processPendingEvents() override;
   bool inputPending() override { return true; }
+  std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
   int run() override;
   void exitProcess(int code) override;
 
-  std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
-  SystemKind systemKind() const override { return SystemKind::Linux; }
   PaintStart startPaintProgram(const std::string& path) override;
-  std::string httpGet(const std::string& url, std::size_t maxBytes) override;
+  std::string get(const std::string& url, std::size_t maxBytes) override;
 
   // Pushes every model change to the screen now.
   void syncAll();
@@ -68,8 +83,7 @@ class QtPlatform : public QObject, public Platform {
   void prepareFirstFrame(QtWindowView& v);
 
   std::map<Window*, std::unique_ptr<QtWindowView>> views_;
-  X11Screen screen_;
-  std::unique_ptr<X11Hotkeys> hotkeys_;
+  SessionServices session_;
   QTimer frameTimer_;
 };
 

@@ -17,6 +17,7 @@
 #include "backends/qt/colour_picker_button.h"
 #include "backends/qt/html_view_host.h"
 #include "backends/qt/timing.h"
+#include "toolkit/input.h"
 
 namespace qirvo {
 
@@ -60,7 +61,8 @@ QtWindowView::QtWindowView(Window& model, PointerInWindow pointerInWindow,
     : model_(model),
       pointerInWindow_(std::move(pointerInWindow)),
       afterInput_(std::move(afterInput)),
-      closeRequested_(std::move(closeRequested)) {
+      closeRequested_(std::move(closeRequested)),
+      faces_(model) {
   setWindowTitle(qs(model.title()));
   if (model.style() == WindowStyle::FixedDialog) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -88,14 +90,9 @@ QtWindowView::QtWindowView(Window& model, PointerInWindow pointerInWindow,
     pal.setColor(QPalette::Window, colourOf(*background));
     setPalette(pal);
   }
-  for (const auto& c : model.controls()) {
-    QWidget* parent = this;
-    if (!c->parentName().empty())
-      for (auto& b : bound_)
-        if (b.control->name() == c->parentName()) parent = b.widget;
-    QWidget* w = build(*c, parent);
-    bound_.push_back({c.get(), w, 0});
-  }
+  faces_.build([this](Faces::Entry& e, QWidget** parent) {
+    e.face = build(e.control, parent ? *parent : this);
+  });
   sync();
 }
 
@@ -108,7 +105,7 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
       b->setFocusPolicy(Qt::TabFocus);
       connect(b, &QPushButton::clicked, this, [ctl, done] {
         InputTiming::instance().markClick();
-        if (ctl->on.clicked) ctl->on.clicked();
+        clickButton(*ctl);
         done();
       });
       return b;
@@ -139,10 +136,8 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
       holder->hide();
       auto* timer = new QTimer(holder);
       connect(timer, &QTimer::timeout, this, [this, ctl, done] {
-        // A close may be carried out before the native view is gone: no late ticks.
-        if (model_.state() == WindowState::Closed || !ctl->on.tick) return;
         const auto started = std::chrono::steady_clock::now();
-        ctl->on.tick();
+        if (!tickTimer(model_, *ctl)) return;
         done();
         InputTiming::instance().reportSince("magnifier tick", started);
       });
@@ -151,7 +146,7 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
     case ControlKind::EditBox: {
       auto* e = new QLineEdit(parent);
       connect(e, &QLineEdit::textEdited, this,
-              [ctl](const QString& t) { ctl->setText(utf8Of(t)); });
+              [ctl](const QString& t) { editText(*ctl, utf8Of(t)); });
       return e;
     }
     case ControlKind::ComboList:
@@ -165,26 +160,24 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
         // longer text would be the threshold: what was typed must stay what is used.
         box->setCompleter(nullptr);
         connect(box, &QComboBox::editTextChanged, this,
-                [ctl](const QString& t) { ctl->setText(utf8Of(t)); });
+                [ctl](const QString& t) { editText(*ctl, utf8Of(t)); });
       }
       // Fires for every choice from the list, also of the item already selected.
       connect(box, &QComboBox::activated, this, [ctl, done](int index) {
-        ctl->setCurrentIndex(index);
-        if (ctl->on.itemChosen) ctl->on.itemChosen(index);
+        chooseItem(*ctl, index);
         done();
       });
       return box;
     }
     case ControlKind::CheckBox: {
       auto* box = new QCheckBox(parent);
-      connect(box, &QCheckBox::toggled, this, [ctl](bool on) { ctl->setChecked(on); });
+      connect(box, &QCheckBox::toggled, this, [ctl](bool on) { setChecked(*ctl, on); });
       return box;
     }
     case ControlKind::ColourPicker:
       return new ColourPickerButton(
           [ctl, done](ColourValue colour) {
-            ctl->setColour(colour);
-            if (ctl->on.colourChosen) ctl->on.colourChosen();
+            chooseColour(*ctl, colour);
             done();
           },
           parent);
@@ -216,9 +209,7 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
   return new QWidget(parent);
 }
 
-void QtWindowView::apply(Bound& b) {
-  Control& c = *b.control;
-  QWidget* w = b.widget;
+void QtWindowView::apply(Control& c, QWidget* w) {
   if (c.kind() == ControlKind::Timer) {
     auto* timer = w->findChild<QTimer*>();
     const int period = c.period();
@@ -281,30 +272,15 @@ void QtWindowView::apply(Bound& b) {
 }
 
 void QtWindowView::sync() {
-  if (model_.placementVersion() != placementSeen_) {
-    placementSeen_ = model_.placementVersion();
-    if (isVisible()) placeForShow();
-  }
-  for (auto& b : bound_) {
-    const std::uint64_t v = b.control->version();
-    if (v != b.seen) {
-      b.seen = v;
-      apply(b);
-    }
-  }
-  hideCoveredCanvases();
+  faces_.sync(
+      [this] {
+        if (isVisible()) placeForShow();
+      },
+      [this](Faces::Entry& e) { apply(e.control, e.face); },
+      [this](Faces::Entry& e, bool shown) {
+        if (e.face->isVisibleTo(this) != shown) e.face->setVisible(shown);
+      });
   for (CanvasWidget* c : canvases_) c->sync();
-}
-
-void QtWindowView::hideCoveredCanvases() {
-  // The model keeps a covered canvas visible; only the native widget rests until it can
-  // be seen.
-  for (std::size_t i = 0; i < bound_.size(); ++i) {
-    Bound& below = bound_[i];
-    if (below.control->kind() != ControlKind::Canvas) continue;
-    const bool shown = below.control->visible() && !model_.restsCovered(i);
-    if (below.widget->isVisibleTo(this) != shown) below.widget->setVisible(shown);
-  }
 }
 
 void QtWindowView::placeForShow() {
@@ -331,8 +307,9 @@ void QtWindowView::placeForShow() {
 
 Canvas* QtWindowView::coveringCanvas() {
   const Rect client{0, 0, model_.clientWidth(), model_.clientHeight()};
-  for (auto it = bound_.rbegin(); it != bound_.rend(); ++it) {
-    Control& c = *it->control;
+  const auto& entries = faces_.entries();
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    Control& c = it->control;
     if (!c.visible()) continue;
     const bool covers = c.kind() == ControlKind::Canvas && c.parentName().empty() &&
                         c.geometry().intersected(client) == client && !client.isEmpty();
@@ -341,12 +318,9 @@ Canvas* QtWindowView::coveringCanvas() {
   return nullptr;
 }
 
-CanvasWidget* QtWindowView::keyTarget() const {
-  for (auto it = bound_.rbegin(); it != bound_.rend(); ++it)
-    if (it->control->kind() == ControlKind::Canvas && it->control->on.keyDown &&
-        it->control->visible())
-      return qobject_cast<CanvasWidget*>(it->widget);
-  return nullptr;
+CanvasWidget* QtWindowView::keyTarget() {
+  Faces::Entry* target = faces_.keyTarget();
+  return target ? qobject_cast<CanvasWidget*>(target->face) : nullptr;
 }
 
 void QtWindowView::takeKeyboard() {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "backends/qt/canvas_widget.h"
+#include "toolkit/view_sync.h"
 #include "toolkit/window.h"
 
 namespace qirvo {
@@ -12,8 +13,8 @@ namespace qirvo {
 class CanvasWidget;
 
 // The native face of one Window model: a top-level widget with a child widget for every
-// control, created in layout order (later controls lie above earlier ones). sync() pulls
-// whatever the models changed; user edits go into the models before a handler runs.
+// control. The toolkit's ViewSync walks the models; this class only makes each kind of
+// widget and shows a model on it. User edits go into the models before a handler runs.
 class QtWindowView : public QWidget {
   Q_OBJECT
 
@@ -38,24 +39,18 @@ class QtWindowView : public QWidget {
   void moveEvent(QMoveEvent* e) override;
 
  private:
-  struct Bound {
-    Control* control;
-    QWidget* widget;
-    std::uint64_t seen = 0;
-  };
+  using Faces = ViewSync<QWidget*>;
   QWidget* build(Control& c, QWidget* parent);
-  void apply(Bound& b);
-  void hideCoveredCanvases();
-  CanvasWidget* keyTarget() const;
+  void apply(Control& c, QWidget* w);
+  CanvasWidget* keyTarget();
 
   Window& model_;
   PointerInWindow pointerInWindow_;
   std::function<void()> afterInput_;
   std::function<void()> closeRequested_;
-  std::vector<Bound> bound_;
+  Faces faces_;
   std::vector<CanvasWidget*> canvases_;
   QTimer* grabRetry_ = nullptr;
-  std::uint64_t placementSeen_ = 0;
 };
 
 }  // namespace qirvo

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "backends/qt/timing.h"
 #include "toolkit/keys.h"
 
 namespace qirvo {
@@ -48,10 +49,8 @@ std::uint32_t keysymOf(int key) {
 
 }  // namespace
 
-X11Hotkeys::X11Hotkeys(std::function<void(int id)> pressed) : pressed_(std::move(pressed)) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !x11->connection()) return;
-  conn_ = x11->connection();
+X11Hotkeys::X11Hotkeys(xcb_connection_t* connection, std::function<void()> afterPress)
+    : SystemHotkeys(true), afterPress_(std::move(afterPress)), conn_(connection) {
   root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
   QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -87,7 +86,7 @@ void X11Hotkeys::ungrabVariants(std::uint8_t keycode, std::uint16_t modifiers) {
   xcb_flush(conn_);
 }
 
-bool X11Hotkeys::grab(int id, int modifiers, int key) {
+bool X11Hotkeys::grabKey(int id, int modifiers, int key) {
   const std::uint8_t keycode = keycodeOf(key);
   if (!conn_ || keycode == 0) return false;
   const std::uint16_t mods = x11Modifiers(modifiers);
@@ -111,7 +110,7 @@ bool X11Hotkeys::grab(int id, int modifiers, int key) {
   return true;
 }
 
-void X11Hotkeys::release(int id) {
+void X11Hotkeys::releaseKey(int id) {
   for (auto it = grabs_.begin(); it != grabs_.end(); ++it) {
     if (it->id != id) continue;
     const Grab g = *it;
@@ -133,7 +132,11 @@ bool X11Hotkeys::nativeEventFilter(const QByteArray& eventType, void* message, q
   const std::uint16_t mods = key->state & kNamedModifiers;
   for (const Grab& g : grabs_) {
     if (g.keycode != key->detail || g.modifiers != mods) continue;
-    if (type == XCB_KEY_PRESS) pressed_(g.id);
+    if (type == XCB_KEY_PRESS) {
+      InputTiming::instance().markClick();
+      deliver(g.id);
+      afterPress_();  // what the hotkey changed shows now, not at the next frame
+    }
     return true;
   }
   return false;

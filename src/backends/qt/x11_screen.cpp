@@ -80,7 +80,7 @@ bool X11Screen::attachShm(std::size_t bytes) {
   if (mem == reinterpret_cast<void*>(-1)) return false;
   // A fresh segment would otherwise take one page fault per 4 KiB, in the server as it
   // writes and here as we read: one call makes all its pages at once. Only a hint; older
-  // kernels refuse it and the pages come one by one as before.
+  // kernels refuse it and the pages then come one by one.
   madvise(mem, size, MADV_POPULATE_WRITE);
   shmData_ = static_cast<unsigned char*>(mem);
   shmSize_ = size;
@@ -253,11 +253,6 @@ void X11Screen::warpPointer(Point p) {
   xcb_warp_pointer(conn_, XCB_NONE, root_, 0, 0, 0, 0, x, y);
   // A round trip, so the next pointer query (on any connection) sees the new place.
   std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
-}
-
-ColourValue X11Screen::pixelUnderPointer() {
-  const Point p = pointer();
-  return grab({p.x, p.y, p.x + 1, p.y + 1}).at(0, 0);
 }
 
 }  // namespace qirvo

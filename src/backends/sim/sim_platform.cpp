@@ -5,11 +5,14 @@
 #include <iterator>
 
 #include "files/utf8_path.h"
+#include "toolkit/input.h"
 
 namespace qirvo {
 
 SimPlatform::SimPlatform(int screenWidth, int screenHeight)
-    : desktop_(screenWidth, screenHeight, makeColour(0x3A, 0x6E, 0xA5)) {}
+    : SingleObjectPlatform({.liveReads = true, .snapshot = SnapshotTiming::Immediate},
+                           {.reads = true, .moves = true}, true),
+      desktop_(screenWidth, screenHeight, makeColour(0x3A, 0x6E, 0xA5)) {}
 
 void SimPlatform::createWindow(Window& w) {
   if (w.style() == WindowStyle::FixedDialog) {
@@ -109,21 +112,21 @@ Raster SimPlatform::composeArea(Rect area) const {
   return screen;
 }
 
-Raster SimPlatform::grabScreen(Rect r) {
+void SimPlatform::takeSnapshot(std::function<void(std::optional<Snapshot>)> done) {
+  snapshotNow(done);
+}
+
+Raster SimPlatform::grab(Rect r) {
   return composeArea(r);
 }
 
-ColourValue SimPlatform::pixelUnderPointer() {
-  const Point p = pointerPosition();
+std::optional<ColourValue> SimPlatform::pixelUnderPointer() {
+  if (failPixelReads_) return std::nullopt;
+  const Point p = position();
   return composeArea({p.x, p.y, p.x + 1, p.y + 1}).at(0, 0);
 }
 
-std::optional<ColourValue> SimPlatform::readPixelUnderPointer() {
-  if (failPixelReads_) return std::nullopt;
-  return pixelUnderPointer();
-}
-
-bool SimPlatform::grabHotkey(int id, int modifiers, int key) {
+bool SimPlatform::grabKey(int id, int modifiers, int key) {
   for (const Combination& c : heldElsewhere_)
     if (c.modifiers == modifiers && c.key == key) return false;
   for (const Grab& g : grabs_)
@@ -132,14 +135,14 @@ bool SimPlatform::grabHotkey(int id, int modifiers, int key) {
   return true;
 }
 
-void SimPlatform::releaseHotkey(int id) {
+void SimPlatform::releaseKey(int id) {
   std::erase_if(grabs_, [id](const Grab& g) { return g.id == id; });
 }
 
 bool SimPlatform::pressKey(int key, int modifiers) {
   for (const Grab& g : grabs_) {
     if (g.modifiers == modifiers && g.key == key) {
-      deliverHotkey(g.id);
+      deliver(g.id);
       return true;
     }
   }
@@ -149,17 +152,15 @@ bool SimPlatform::pressKey(int key, int modifiers) {
 void SimPlatform::fireTimers() {
   for (Window* w : shownWindows())
     for (const auto& c : w->controls())
-      if (c->kind() == ControlKind::Timer && c->period() > 0 && c->on.tick &&
-          w->state() != WindowState::Closed)
-        c->on.tick();
+      if (c->kind() == ControlKind::Timer && c->period() > 0) tickTimer(*w, *c);
 }
 
-Point SimPlatform::pointerPosition() {
+Point SimPlatform::position() {
   std::lock_guard lock(screenMutex_);
   return pointer_;
 }
 
-void SimPlatform::setPointerPosition(Point p) {
+void SimPlatform::moveTo(Point p) {
   std::lock_guard lock(screenMutex_);
   pointer_ = {std::clamp(p.x, 0, desktop_.width() - 1), std::clamp(p.y, 0, desktop_.height() - 1)};
 }
@@ -320,7 +321,7 @@ std::vector<SimPlatform::RecordedPaintStart> SimPlatform::paintStarts() const {
   return paintStarts_;
 }
 
-std::string SimPlatform::httpGet(const std::string& url, std::size_t maxBytes) {
+std::string SimPlatform::get(const std::string& url, std::size_t maxBytes) {
   std::lock_guard lock(recordMutex_);
   httpRequests_.push_back(url);
   return httpBody_.substr(0, maxBytes);

@@ -1,13 +1,26 @@
 #pragma once
-// The simulated backend: an in-memory screen on which shown windows' canvases are
-// composed, scripted message-box answers, and a queue of posted work that stands in for
-// the event loop. Tests drive input by calling the core's handlers through it. It draws
-// only canvases and picture boxes; other controls leave the window's face colour.
-// Time for waitPumping runs on a simulated clock: a wait on the test's thread jumps the
-// clock to the next scripted input or to its end; waits on other threads last until the
-// test moves the clock on. HTTP answers and paint-program starts are scripted and recorded.
-// System-wide keys are a table of grabs that pressKey consults; timers tick when the test
-// calls fireTimers.
+// The simulated backend of the tests: the whole program runs on it without a display, and
+// a test drives it through the toolkit's input functions (toolkit/input.h) as a backend
+// would. It is one object that offers every service itself:
+//
+// - windows: yes. Shown windows are composed on an in-memory screen; only canvases and
+//   picture boxes are drawn, other controls leave the window's face colour. Closes are
+//   queued and carried out by processPendingEvents.
+// - screen: yes, live reads and immediate snapshots of the composed screen (the desktop()
+//   raster under the shown windows). failPixelReads makes the pointer's pixel unreadable.
+// - pointer: yes, reads and moves, kept on the screen.
+// - hotkeys: yes, a table of grabs that pressKey consults; holdElsewhere makes a
+//   combination refused as if another program held it.
+// - dialogs: yes, scripted answers (answerNext) and input while a box is open
+//   (whileNextMessageOpen), every box recorded (messages).
+// - event pump and timers: yes. A queue of posted work stands in for the event loop; no
+//   input ever waits (inputPending is false). Time for waitPumping runs on a simulated
+//   clock: a wait on the test's thread jumps the clock to the next scripted input or to its
+//   end; waits on other threads last until the test moves the clock on. Window timers tick
+//   when the test calls fireTimers.
+// - program launcher: yes, recorded; refusePaintProgram makes starts fail, and
+//   releasePaintFiles says when a started program's file may go.
+// - HTTP: yes, a scripted body for every GET, requests recorded.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -19,12 +32,12 @@
 #include <vector>
 
 #include "toolkit/keys.h"
-#include "toolkit/platform.h"
+#include "toolkit/single_object_platform.h"
 #include "toolkit/window.h"
 
 namespace qirvo {
 
-class SimPlatform : public Platform {
+class SimPlatform : public SingleObjectPlatform {
  public:
   struct ShownMessage {
     std::string text;
@@ -41,33 +54,36 @@ class SimPlatform : public Platform {
   // Desktop with every shown window composed over it, as a screen grab would see it.
   Raster composeScreen() const;
 
+  SystemKind systemKind() const override { return SystemKind::Linux; }
+
   void createWindow(Window& w) override;
   void showWindow(Window& w) override;
   void bringToFront(Window& w) override;
   void postClose(Window& w) override;
   void completeClose(Window& w) override;
 
-  ScreenSize screenSize() override { return {desktop_.width(), desktop_.height()}; }
-  Raster grabScreen(Rect r) override;
-  ColourValue pixelUnderPointer() override;
-  std::optional<ColourValue> readPixelUnderPointer() override;
-  Point pointerPosition() override;
-  void setPointerPosition(Point p) override;
+  Rect area() override { return desktop_.bounds(); }
+  void takeSnapshot(std::function<void(std::optional<Snapshot>)> done) override;
+  Raster grab(Rect r) override;
+  std::optional<ColourValue> pixelUnderPointer() override;
 
-  bool grabHotkey(int id, int modifiers, int key) override;
-  void releaseHotkey(int id) override;
+  Point position() override;
+  void moveTo(Point p) override;
+
+  bool grabKey(int id, int modifiers, int key) override;
+  void releaseKey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
   bool raiseOpenDialog() override;
+
   void processPendingEvents() override;
   bool inputPending() override { return false; }
+  std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
   int run() override;
   void exitProcess(int code) override { exitCode_ = code; }
 
-  std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
-  SystemKind systemKind() const override { return SystemKind::Linux; }
   qirvo::PaintStart startPaintProgram(const std::string& path) override;
-  std::string httpGet(const std::string& url, std::size_t maxBytes) override;
+  std::string get(const std::string& url, std::size_t maxBytes) override;
 
   // The simulated clock, in milliseconds from the start.
   std::int64_t nowMs() const;
@@ -119,7 +135,7 @@ class SimPlatform : public Platform {
   };
   const std::vector<Grab>& grabs() const { return grabs_; }
   // A hotkey message with any id, as the system would send it.
-  void sendHotkeyMessage(int id) { deliverHotkey(id); }
+  void sendHotkeyMessage(int id) { deliver(id); }
   // Makes pixel reads under the pointer fail (as on a screen that cannot be read).
   void failPixelReads(bool on) { failPixelReads_ = on; }
   // One period of every running timer of the shown windows, in creation order.

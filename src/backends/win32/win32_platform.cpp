@@ -58,7 +58,9 @@ HFONT makeUiFont() {
 
 }  // namespace
 
-Win32Platform::Win32Platform(HINSTANCE instance) {
+Win32Platform::Win32Platform(HINSTANCE instance)
+    : SingleObjectPlatform({.liveReads = true, .snapshot = SnapshotTiming::Immediate},
+                           {.reads = true, .moves = true}, true) {
   registerViewClasses(instance);
   WNDCLASSEXW pump{};
   pump.cbSize = sizeof pump;
@@ -90,7 +92,7 @@ LRESULT CALLBACK Win32Platform::pumpProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
     // A late press of a just released combination may still be queued: only held ones.
     for (const auto& [id, native] : self->hotkeys_)
       if (native == static_cast<int>(wp)) {
-        self->deliverHotkey(id);
+        self->deliver(id);
         self->syncAll();  // what the hotkey changed shows now, not at the next frame
         break;
       }
@@ -138,29 +140,29 @@ void Win32Platform::closeFromFrame(Window& w) {
   completeClose(w);
 }
 
-ScreenSize Win32Platform::screenSize() {
-  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+Rect Win32Platform::area() {
+  return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-Raster Win32Platform::grabScreen(Rect r) {
+void Win32Platform::takeSnapshot(std::function<void(std::optional<Snapshot>)> done) {
+  snapshotNow(done);
+}
+
+Raster Win32Platform::grab(Rect r) {
   return grabScreenArea(r);
 }
 
-ColourValue Win32Platform::pixelUnderPointer() {
-  return screenPixelUnderPointer().value_or(kBlack);
-}
-
-std::optional<ColourValue> Win32Platform::readPixelUnderPointer() {
+std::optional<ColourValue> Win32Platform::pixelUnderPointer() {
   return screenPixelUnderPointer();
 }
 
-Point Win32Platform::pointerPosition() {
+Point Win32Platform::position() {
   POINT p{};
   GetCursorPos(&p);
   return {p.x, p.y};
 }
 
-void Win32Platform::setPointerPosition(Point p) {
+void Win32Platform::moveTo(Point p) {
   // Off the screens means the nearest edge, as the core expects of every system: the
   // rectangle of all monitors first, where the pointer may be on any of them; the system
   // puts a point in a gap between monitors on the nearest one.
@@ -168,7 +170,7 @@ void Win32Platform::setPointerPosition(Point p) {
   SetCursorPos(to.x, to.y);
 }
 
-bool Win32Platform::grabHotkey(int id, int modifiers, int key) {
+bool Win32Platform::grabKey(int id, int modifiers, int key) {
   if (hotkeys_.count(id) != 0) return false;
   // The core never reuses an id, but RegisterHotKey takes only 1 to 0xBFFF: each grab gets
   // the smallest native id free now, so a long run never runs out of them.
@@ -191,7 +193,7 @@ bool Win32Platform::grabHotkey(int id, int modifiers, int key) {
   return true;
 }
 
-void Win32Platform::releaseHotkey(int id) {
+void Win32Platform::releaseKey(int id) {
   const auto it = hotkeys_.find(id);
   if (it == hotkeys_.end()) return;
   UnregisterHotKey(pump_, it->second);
@@ -273,7 +275,7 @@ PaintStart Win32Platform::startPaintProgram(const std::string& path) {
   return start;
 }
 
-std::string Win32Platform::httpGet(const std::string& url, std::size_t maxBytes) {
+std::string Win32Platform::get(const std::string& url, std::size_t maxBytes) {
   return win32HttpGet(url, maxBytes);
 }
 

@@ -2,14 +2,28 @@
 // The Windows backend: raw Win32 with the W functions (user32, gdi32, comctl32, comdlg32;
 // wininet for the promotion page, ole32/oleaut32 and atl.dll for its WebBrowser control).
 // It builds a Win32WindowView for each Window model and turns native input into the
-// core's handler calls. Workers change only models; a 16 ms WM_TIMER on the user-interface
+// toolkit's input calls. Workers change only models; a 16 ms WM_TIMER on the user-interface
 // thread, and each input, push what changed to the screen. No worker ever sends a message
-// to a window, so the user-interface thread may join a worker at any time.
-// Screen grabs are GDI reads of the whole screen's DC, exact to the pixel; the manifest
-// declares per-monitor DPI awareness, so every size here is in physical pixels.
-// System-wide hotkeys are RegisterHotKey grabs on the message-only pump window; WM_HOTKEY
-// goes to the core's listener on the user-interface thread. waitPumping sleeps on a
-// waitable timer that also wakes for the thread's messages.
+// to a window, so the user-interface thread may join a worker at any time. The manifest
+// declares per-monitor DPI awareness, so every size here is in physical pixels. It is one
+// object that offers every service itself:
+//
+// - windows: yes, a frame and a child window per control; Tab and the default button work
+//   in the fixed dialogs.
+// - screen: yes, GDI reads of the primary screen's DC, exact to the pixel, from any thread;
+//   snapshots at once. Only the primary screen (SM_CXSCREEN, SM_CYSCREEN).
+// - pointer: yes, GetCursorPos and SetCursorPos, kept on the rectangle of all monitors.
+// - hotkeys: yes, RegisterHotKey on the message-only pump window, WM_HOTKEY to the core's
+//   listener on the user-interface thread. Another program's hotkey is refused; under Wine
+//   presses arrive only while a Wine window has the keyboard focus.
+// - dialogs: yes, MessageBoxW (task-modal) and ChooseColorW; an open one comes forward
+//   when asked.
+// - event pump and timers: yes; waitPumping sleeps on a waitable timer that also wakes for
+//   the thread's messages, and GetInputState tells of waiting input.
+// - program launcher: yes, mspaint.exe with the path as one argument, waited for until it
+//   is ready for input; none under Wine.
+// - HTTP: yes, WinINet, http and https only. The promotion panel's WebBrowser control never
+//   finishes a page under Wine.
 #include <windows.h>
 
 #include <map>
@@ -17,14 +31,16 @@
 #include <vector>
 
 #include "backends/win32/win32_window_view.h"
-#include "toolkit/platform.h"
+#include "toolkit/single_object_platform.h"
 
 namespace qirvo {
 
-class Win32Platform : public Platform {
+class Win32Platform : public SingleObjectPlatform {
  public:
   explicit Win32Platform(HINSTANCE instance);
   ~Win32Platform() override;
+
+  SystemKind systemKind() const override { return SystemKind::Windows; }
 
   void createWindow(Window& w) override;
   void showWindow(Window& w) override;
@@ -32,25 +48,28 @@ class Win32Platform : public Platform {
   void postClose(Window& w) override;
   void completeClose(Window& w) override;
 
-  ScreenSize screenSize() override;
-  Raster grabScreen(Rect r) override;
-  ColourValue pixelUnderPointer() override;
-  std::optional<ColourValue> readPixelUnderPointer() override;
-  Point pointerPosition() override;
-  void setPointerPosition(Point p) override;
-  bool grabHotkey(int id, int modifiers, int key) override;
-  void releaseHotkey(int id) override;
+  Rect area() override;
+  void takeSnapshot(std::function<void(std::optional<Snapshot>)> done) override;
+  Raster grab(Rect r) override;
+  std::optional<ColourValue> pixelUnderPointer() override;
+
+  Point position() override;
+  void moveTo(Point p) override;
+
+  bool grabKey(int id, int modifiers, int key) override;
+  void releaseKey(int id) override;
 
   MessageAnswer messageBox(const std::string& text, MessageButtons buttons) override;
   bool raiseOpenDialog() override;
+
   void processPendingEvents() override;
   bool inputPending() override;
   std::unique_ptr<WaitTimer> armWaitTimer(std::chrono::milliseconds delay) override;
-  SystemKind systemKind() const override { return SystemKind::Windows; }
-  PaintStart startPaintProgram(const std::string& path) override;
-  std::string httpGet(const std::string& url, std::size_t maxBytes) override;
   int run() override;
   void exitProcess(int code) override;
+
+  PaintStart startPaintProgram(const std::string& path) override;
+  std::string get(const std::string& url, std::size_t maxBytes) override;
 
   // Pushes every model change to the screen now.
   void syncAll();

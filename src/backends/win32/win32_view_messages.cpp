@@ -12,6 +12,7 @@
 
 #include "backends/win32/win32_text.h"
 #include "backends/win32/win32_window_view.h"
+#include "toolkit/input.h"
 #include "toolkit/keys.h"
 
 namespace qirvo {
@@ -112,11 +113,8 @@ LRESULT Win32WindowView::onFrameMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_TIMER:
       if (Bound* b = boundOfId(static_cast<int>(wp));
-          b && b->control->kind() == ControlKind::Timer) {
-        // A close may be carried out before the native view is gone: no late ticks.
-        if (model_.state() == WindowState::Closed || !b->control->on.tick) return 0;
-        b->control->on.tick();
-        input();
+          b && b->control.kind() == ControlKind::Timer) {
+        if (tickTimer(model_, b->control)) input();
       }
       return 0;
     case WM_MOUSEACTIVATE:
@@ -157,8 +155,8 @@ LRESULT Win32WindowView::onFrameMessage(UINT msg, WPARAM wp, LPARAM lp) {
 void Win32WindowView::paintLabels(HDC dc) {
   const auto font = static_cast<HFONT>(SelectObject(dc, services_.font));
   SetBkMode(dc, TRANSPARENT);
-  for (const Bound& b : bound_) {
-    const Control& c = *b.control;
+  for (const Bound& b : faces_.entries()) {
+    const Control& c = b.control;
     if (c.kind() != ControlKind::TransparentLabel || !c.visible() || !c.parentName().empty())
       continue;
     const Rect g = c.geometry();
@@ -175,37 +173,37 @@ void Win32WindowView::paintLabels(HDC dc) {
 }
 
 void Win32WindowView::onCommand(Bound& b, int code) {
-  Control& c = *b.control;
+  Control& c = b.control;
   switch (c.kind()) {
     case ControlKind::Button:
       if (code == BN_CLICKED) {
-        if (c.on.clicked) c.on.clicked();
+        clickButton(c);
         input();
       }
       break;
     case ControlKind::EditBox:
-      if (code == EN_CHANGE) c.setText(windowTextOf(b.hwnd));
+      if (code == EN_CHANGE) editText(c, windowTextOf(b.face.hwnd));
       break;
     case ControlKind::CheckBox:
-      if (code == BN_CLICKED) c.setChecked(SendMessageW(b.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED);
+      if (code == BN_CLICKED)
+        setChecked(c, SendMessageW(b.face.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED);
       break;
     case ControlKind::ColourPicker:
-      if (code == BN_CLICKED) chooseColour(b);
+      if (code == BN_CLICKED) askForColour(b);
       break;
     case ControlKind::ComboList:
     case ControlKind::ComboEditable: {
       if (code == CBN_EDITCHANGE) {
-        c.setText(windowTextOf(b.hwnd));
+        editText(c, windowTextOf(b.face.hwnd));
         break;
       }
       // A choice from the open list ends with CBN_SELENDOK, also for the item already
       // chosen; arrow keys on the closed box change the choice with CBN_SELCHANGE alone.
-      const bool dropped = SendMessageW(b.hwnd, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
+      const bool dropped = SendMessageW(b.face.hwnd, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
       if (code == CBN_SELENDOK || (code == CBN_SELCHANGE && !dropped)) {
-        const int index = static_cast<int>(SendMessageW(b.hwnd, CB_GETCURSEL, 0, 0));
+        const int index = static_cast<int>(SendMessageW(b.face.hwnd, CB_GETCURSEL, 0, 0));
         if (index < 0) break;
-        c.setCurrentIndex(index);
-        if (c.on.itemChosen) c.on.itemChosen(index);
+        chooseItem(c, index);
         input();
       }
       break;
@@ -215,18 +213,17 @@ void Win32WindowView::onCommand(Bound& b, int code) {
   }
 }
 
-void Win32WindowView::chooseColour(Bound& b) {
+void Win32WindowView::askForColour(Bound& b) {
   static COLORREF custom[16] = {};
   CHOOSECOLORW choose{};
   choose.lStructSize = sizeof choose;
   choose.hwndOwner = hwnd_;
-  choose.rgbResult = b.control->colour();
+  choose.rgbResult = b.control.colour();
   choose.lpCustColors = custom;
   choose.Flags = CC_RGBINIT | CC_FULLOPEN;
   if (!ChooseColorW(&choose)) return;
   // COLORREF is red + green * 256 + blue * 65536, as ColourValue.
-  b.control->setColour(static_cast<ColourValue>(choose.rgbResult & 0xFFFFFF));
-  if (b.control->on.colourChosen) b.control->on.colourChosen();
+  chooseColour(b.control, static_cast<ColourValue>(choose.rgbResult & 0xFFFFFF));
   input();
 }
 
@@ -235,7 +232,7 @@ void Win32WindowView::drawColourButton(Bound& b, const DRAWITEMSTRUCT& item) {
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
   DrawFrameControl(item.hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
   RECT swatch{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
-  HBRUSH fill = CreateSolidBrush(static_cast<COLORREF>(b.control->colour()));
+  HBRUSH fill = CreateSolidBrush(static_cast<COLORREF>(b.control.colour()));
   FillRect(item.hDC, &swatch, fill);
   DeleteObject(fill);
   FrameRect(item.hDC, &swatch, GetSysColorBrush(COLOR_BTNSHADOW));
@@ -255,14 +252,14 @@ LRESULT CALLBACK Win32WindowView::pictureProc(HWND hwnd, UINT msg, WPARAM wp, LP
     RECT client{};
     GetClientRect(hwnd, &client);
     // The face colour the core gives (the magnifier's swatch), else the system's face.
-    if (const std::optional<ColourValue> face = b->control->backgroundColour()) {
+    if (const std::optional<ColourValue> face = b->control.backgroundColour()) {
       HBRUSH fill = CreateSolidBrush(static_cast<COLORREF>(*face));
       FillRect(dc, &client, fill);
       DeleteObject(fill);
     } else {
       FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     }
-    if (const std::optional<Raster> picture = decodePicture(b->control->picture())) {
+    if (const std::optional<Raster> picture = decodePicture(b->control.picture())) {
       const BITMAPINFO info = topDownInfo(picture->width(), picture->height());
       SetDIBitsToDevice(
           dc, 0, 0, static_cast<DWORD>(picture->width()), static_cast<DWORD>(picture->height()), 0,
@@ -278,75 +275,68 @@ LRESULT CALLBACK Win32WindowView::pictureProc(HWND hwnd, UINT msg, WPARAM wp, LP
 
 LRESULT CALLBACK Win32WindowView::canvasProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   auto* b = reinterpret_cast<Bound*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!b || !b->view->hwnd_) return DefWindowProcW(hwnd, msg, wp, lp);
-  return b->view->onCanvasMessage(*b, msg, wp, lp);
+  if (!b || !b->face.view->hwnd_) return DefWindowProcW(hwnd, msg, wp, lp);
+  return b->face.view->onCanvasMessage(*b, msg, wp, lp);
 }
 
 LRESULT Win32WindowView::onCanvasMessage(Bound& b, UINT msg, WPARAM wp, LPARAM lp) {
-  Control& c = *b.control;
-  const ControlHandlers& on = c.on;
-  const int x = GET_X_LPARAM(lp);
-  const int y = GET_Y_LPARAM(lp);
+  Control& c = b.control;
+  const Point at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel
     case WM_PAINT: {
       PAINTSTRUCT ps;
-      HDC dc = BeginPaint(b.hwnd, &ps);
+      HDC dc = BeginPaint(b.face.hwnd, &ps);
       c.canvas()->withShown([&](const Raster& image) { paintRaster(dc, ps.rcPaint, image); });
-      EndPaint(b.hwnd, &ps);
+      EndPaint(b.face.hwnd, &ps);
       return 0;
     }
     case WM_SETCURSOR:
       if (LOWORD(lp) == HTCLIENT) {
-        SetCursor(b.cursor ? b.cursor : LoadCursorW(nullptr, IDC_ARROW));
+        SetCursor(b.face.cursor ? b.face.cursor : LoadCursorW(nullptr, IDC_ARROW));
         return TRUE;
       }
       break;
     case WM_LBUTTONDOWN:
-      SetCapture(b.hwnd);
-      if (on.keyDown) SetFocus(b.hwnd);
-      if (on.leftPress) on.leftPress(x, y);
+      SetCapture(b.face.hwnd);
+      if (takesKeys(c)) SetFocus(b.face.hwnd);
+      pressLeft(c, at);
       input();
       return 0;
     case WM_LBUTTONUP:
-      if (GetCapture() == b.hwnd) ReleaseCapture();
-      if (on.leftRelease) on.leftRelease(x, y);
+      if (GetCapture() == b.face.hwnd) ReleaseCapture();
+      releaseLeft(c, at);
       input();
       return 0;
     case WM_LBUTTONDBLCLK:
-      SetCapture(b.hwnd);
-      if (on.doubleClick)
-        on.doubleClick(x, y);
-      else if (on.leftPress)
-        on.leftPress(x, y);  // a canvas without double-clicks sees a press
+      SetCapture(b.face.hwnd);
+      doubleClickLeft(c, at);
       input();
       return 0;
     case WM_RBUTTONDOWN:
-      if (on.rightPress) on.rightPress(x, y);
+      pressRight(c, at);
       input();
       return 0;
     case WM_MOUSEMOVE:
-      if (on.mouseMove) on.mouseMove(x, y);
+      movePointer(c, at);
       input();
       return 0;
     case WM_MOUSEWHEEL:
-      if (!on.wheel) break;  // the parent may want it
-      on.wheel(GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA);
+      if (!turnWheel(c, GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA)) break;  // the parent may want it
       input();
       return 0;
     case WM_GETDLGCODE:
-      return on.keyDown ? DLGC_WANTALLKEYS | DLGC_WANTARROWS : 0;
+      return takesKeys(c) ? DLGC_WANTALLKEYS | DLGC_WANTARROWS : 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      if (!on.keyDown) break;
-      on.keyDown(virtualKeyOf(wp), currentModifiers());
+      if (!pressKey(c, virtualKeyOf(wp), currentModifiers())) break;
       input();
       return 0;
     default:
       break;
   }
-  return DefWindowProcW(b.hwnd, msg, wp, lp);
+  return DefWindowProcW(b.face.hwnd, msg, wp, lp);
 }
 
 }  // namespace qirvo

@@ -4,7 +4,7 @@
 
 #include "backends/win32/win32_cursors.h"
 #include "backends/win32/win32_text.h"
-#include "promo/promotion_loader.h"
+#include "toolkit/input.h"
 
 namespace qirvo {
 
@@ -55,7 +55,7 @@ void registerViewClasses(HINSTANCE instance) {
 }
 
 Win32WindowView::Win32WindowView(Window& model, const ViewServices& services)
-    : model_(model), services_(services) {
+    : model_(model), services_(services), faces_(model) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   DWORD style = 0;
   DWORD exStyle = 0;
@@ -78,22 +78,14 @@ Win32WindowView::Win32WindowView(Window& model, const ViewServices& services)
 
   if (model.style() == WindowStyle::FixedDialog) fitClientArea();
 
-  // Pointers to the records go into the child windows: no reallocation after this.
-  bound_.reserve(model.controls().size());
   int id = kFirstControlId;
-  for (const auto& c : model.controls()) {
-    HWND parent = hwnd_;
-    if (!c->parentName().empty())
-      for (auto& b : bound_)
-        if (b.control->name() == c->parentName()) parent = b.hwnd;
-    Bound& b = bound_.emplace_back();
-    b.view = this;
-    b.control = c.get();
-    b.hwnd = build(b, parent, id++);
+  faces_.build([this, &id](Bound& b, Face* parent) {
+    b.face.view = this;
+    b.face.hwnd = build(b, parent ? parent->hwnd : hwnd_, id++);
     // Children are stacked below their elder siblings by default; the models stack them
     // the other way round.
-    SetWindowPos(b.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  }
+    SetWindowPos(b.face.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  });
   sync();
 }
 
@@ -108,16 +100,17 @@ void Win32WindowView::destroy() {
   hwnd_ = nullptr;
   // Messages that destruction still sends find no view behind the windows.
   SetWindowLongPtrW(dying, GWLP_USERDATA, 0);
-  for (Bound& b : bound_) b.html.reset();  // the controls go before the windows they live in
-  for (Bound& b : bound_)
-    if (b.control->kind() == ControlKind::Canvas || b.control->kind() == ControlKind::PictureBox)
-      SetWindowLongPtrW(b.hwnd, GWLP_USERDATA, 0);
+  // The controls go before the windows they live in.
+  for (Bound& b : faces_.entries()) b.face.html.reset();
+  for (Bound& b : faces_.entries())
+    if (b.control.kind() == ControlKind::Canvas || b.control.kind() == ControlKind::PictureBox)
+      SetWindowLongPtrW(b.face.hwnd, GWLP_USERDATA, 0);
   if (GetCapture() && IsChild(dying, GetCapture())) ReleaseCapture();
   DestroyWindow(dying);
 }
 
 HWND Win32WindowView::build(Bound& b, HWND parent, int id) {
-  const Control& c = *b.control;
+  const Control& c = b.control;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   const Rect g = c.geometry();
   const std::wstring text = wideOf(c.text());
@@ -190,93 +183,94 @@ HWND Win32WindowView::build(Bound& b, HWND parent, int id) {
 
 Win32WindowView::Bound* Win32WindowView::boundOfId(int id) {
   const int index = id - kFirstControlId;
-  if (index < 0 || index >= static_cast<int>(bound_.size())) return nullptr;
-  return &bound_[static_cast<std::size_t>(index)];
+  return index < 0 ? nullptr : faces_.at(static_cast<std::size_t>(index));
 }
 
 void Win32WindowView::applyCanvasSize(Bound& b) {
-  const Rect g = b.control->geometry();  // a canvas's size comes from its picture model
-  if (g == b.shown) return;
-  const bool resized = g.width() != b.shown.width() || g.height() != b.shown.height();
-  b.shown = g;
-  SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+  const Rect g = b.control.geometry();  // a canvas's size comes from its picture model
+  if (g == b.face.shown) return;
+  const bool resized = g.width() != b.face.shown.width() || g.height() != b.face.shown.height();
+  b.face.shown = g;
+  SetWindowPos(b.face.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
                SWP_NOZORDER | SWP_NOACTIVATE);
-  if (resized) InvalidateRect(b.hwnd, nullptr, FALSE);
+  if (resized) InvalidateRect(b.face.hwnd, nullptr, FALSE);
 }
 
 void Win32WindowView::applyHtmlView(Bound& b) {
-  Control& c = *b.control;
+  Control& c = b.control;
   const Rect g = c.geometry();
   const std::string address = c.address();
-  if (!address.empty() && address != b.address) {
-    b.address = address;
-    if (!b.html && !b.htmlUnavailable) {
-      b.html = Win32HtmlView::create(GetParent(b.hwnd), g);
+  if (!address.empty() && address != b.face.address) {
+    b.face.address = address;
+    if (!b.face.html && !b.face.htmlUnavailable) {
+      b.face.html = Win32HtmlView::create(GetParent(b.face.hwnd), g);
       // Without the control the view stays empty and the core keeps its picture.
-      b.htmlUnavailable = !b.html;
+      b.face.htmlUnavailable = !b.face.html;
       // Just below the stand-in, so later controls still lie above it.
-      if (b.html)
-        SetWindowPos(b.html->hwnd(), b.hwnd, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      if (b.face.html)
+        SetWindowPos(b.face.html->hwnd(), b.face.hwnd, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
-    if (b.html) {
+    if (b.face.html) {
       if (!c.statusText().empty()) c.setStatusText("");
-      b.html->navigate(address);
+      b.face.html->navigate(address);
     }
   }
-  ShowWindow(b.hwnd, SW_HIDE);
-  if (!b.html) return;
-  SetWindowPos(b.html->hwnd(), nullptr, g.left, g.top, g.width(), g.height(),
+  ShowWindow(b.face.hwnd, SW_HIDE);
+  if (!b.face.html) return;
+  SetWindowPos(b.face.html->hwnd(), nullptr, g.left, g.top, g.width(), g.height(),
                SWP_NOZORDER | SWP_NOACTIVATE);
-  ShowWindow(b.html->hwnd(), c.visible() ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(b.face.html->hwnd(), c.visible() ? SW_SHOWNA : SW_HIDE);
 }
 
 void Win32WindowView::apply(Bound& b) {
-  Control& c = *b.control;
+  Control& c = b.control;
   const Rect g = c.geometry();
   switch (c.kind()) {
     case ControlKind::Canvas: {
       applyCanvasSize(b);
       const HCURSOR cursor = cursorFor(c.pointer());
-      if (cursor != b.cursor) {
-        b.cursor = cursor;
-        if (cursorIsOver(b.hwnd)) SetCursor(cursor);
+      if (cursor != b.face.cursor) {
+        b.face.cursor = cursor;
+        if (cursorIsOver(b.face.hwnd)) SetCursor(cursor);
       }
       return;  // shown or hidden by hideCoveredCanvases
     }
     case ControlKind::ComboList:
     case ControlKind::ComboEditable: {
-      SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height() + kDropDownListHeight,
+      SetWindowPos(b.face.hwnd, nullptr, g.left, g.top, g.width(), g.height() + kDropDownListHeight,
                    SWP_NOZORDER | SWP_NOACTIVATE);
       const int index = c.currentIndex();
-      if (index >= 0 && SendMessageW(b.hwnd, CB_GETCURSEL, 0, 0) != index)
-        SendMessageW(b.hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-      if (c.kind() == ControlKind::ComboEditable && windowTextOf(b.hwnd) != c.text())
-        SetWindowTextW(b.hwnd, wideOf(c.text()).c_str());
+      if (index >= 0 && SendMessageW(b.face.hwnd, CB_GETCURSEL, 0, 0) != index)
+        SendMessageW(b.face.hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+      if (c.kind() == ControlKind::ComboEditable && windowTextOf(b.face.hwnd) != c.text())
+        SetWindowTextW(b.face.hwnd, wideOf(c.text()).c_str());
       break;
     }
     case ControlKind::CheckBox:
-      SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+      SetWindowPos(b.face.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
                    SWP_NOZORDER | SWP_NOACTIVATE);
-      if (windowTextOf(b.hwnd) != c.text()) SetWindowTextW(b.hwnd, wideOf(c.text()).c_str());
-      SendMessageW(b.hwnd, BM_SETCHECK, c.checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+      if (windowTextOf(b.face.hwnd) != c.text())
+        SetWindowTextW(b.face.hwnd, wideOf(c.text()).c_str());
+      SendMessageW(b.face.hwnd, BM_SETCHECK, c.checked() ? BST_CHECKED : BST_UNCHECKED, 0);
       break;
     case ControlKind::ColourPicker:
     case ControlKind::PictureBox:
-      SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+      SetWindowPos(b.face.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
                    SWP_NOZORDER | SWP_NOACTIVATE);
-      InvalidateRect(b.hwnd, nullptr, TRUE);
+      InvalidateRect(b.face.hwnd, nullptr, TRUE);
       break;
     case ControlKind::Timer: {
       // SetTimer on the same id only changes the period; 0 stops the ticks.
-      const UINT_PTR id = static_cast<UINT_PTR>(kFirstControlId + (&b - bound_.data()));
+      const UINT_PTR id = static_cast<UINT_PTR>(kFirstControlId + (&b - faces_.entries().data()));
       const int period = c.period();
       if (period <= 0) {
         KillTimer(hwnd_, id);
-      } else if (period != b.period) {
+      } else if (period != b.face.period) {
         SetTimer(hwnd_, id, static_cast<UINT>(period), nullptr);
       }
-      b.period = period;
-      ShowWindow(b.hwnd, SW_HIDE);
+      b.face.period = period;
+      ShowWindow(b.face.hwnd, SW_HIDE);
       return;
     }
     case ControlKind::HtmlView:
@@ -285,66 +279,53 @@ void Win32WindowView::apply(Bound& b) {
     case ControlKind::TransparentLabel: {
       // The frame paints it: both the old and the new place are drawn afresh.
       RECT old{};
-      GetWindowRect(b.hwnd, &old);
-      MapWindowPoints(nullptr, GetParent(b.hwnd), reinterpret_cast<POINT*>(&old), 2);
-      InvalidateRect(GetParent(b.hwnd), &old, TRUE);
-      SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+      GetWindowRect(b.face.hwnd, &old);
+      MapWindowPoints(nullptr, GetParent(b.face.hwnd), reinterpret_cast<POINT*>(&old), 2);
+      InvalidateRect(GetParent(b.face.hwnd), &old, TRUE);
+      SetWindowPos(b.face.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
                    SWP_NOZORDER | SWP_NOACTIVATE);
       const RECT now{g.left, g.top, g.right, g.bottom};
-      InvalidateRect(GetParent(b.hwnd), &now, TRUE);
-      ShowWindow(b.hwnd, SW_HIDE);
+      InvalidateRect(GetParent(b.face.hwnd), &now, TRUE);
+      ShowWindow(b.face.hwnd, SW_HIDE);
       return;
     }
     case ControlKind::Button:
     case ControlKind::Label:
     case ControlKind::EditBox:
-      SetWindowPos(b.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+      SetWindowPos(b.face.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
                    SWP_NOZORDER | SWP_NOACTIVATE);
       // Setting the same text again would move an edit box's caret to the start.
-      if (windowTextOf(b.hwnd) != c.text()) SetWindowTextW(b.hwnd, wideOf(c.text()).c_str());
+      if (windowTextOf(b.face.hwnd) != c.text())
+        SetWindowTextW(b.face.hwnd, wideOf(c.text()).c_str());
       break;
   }
-  ShowWindow(b.hwnd, c.visible() ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(b.face.hwnd, c.visible() ? SW_SHOWNA : SW_HIDE);
 }
 
 void Win32WindowView::sync() {
   if (!hwnd_) return;
-  if (model_.placementVersion() != placementSeen_) {
-    placementSeen_ = model_.placementVersion();
-    if (IsWindowVisible(hwnd_)) placeForShow();
-  }
-  for (Bound& b : bound_) {
-    const std::uint64_t v = b.control->version();
-    if (v != b.seen) {
-      b.seen = v;
-      apply(b);
-    }
-  }
-  hideCoveredCanvases();
+  faces_.sync(
+      [this] {
+        if (IsWindowVisible(hwnd_)) placeForShow();
+      },
+      [this](Bound& b) { apply(b); }, [this](Bound& b, bool shown) { showCanvas(b, shown); });
   // The control tells of a finished page only when asked; the status text is the core's.
-  for (Bound& b : bound_)
-    if (b.html && b.html->finished() && b.control->statusText() != kPageFinished)
-      b.control->setStatusText(kPageFinished);
-  for (Bound& b : bound_) {
-    if (b.control->kind() != ControlKind::Canvas) continue;
+  for (Bound& b : faces_.entries())
+    if (b.face.html && b.face.html->finished() && b.control.statusText() != kPageFinishedStatus)
+      b.control.setStatusText(kPageFinishedStatus);
+  for (Bound& b : faces_.entries()) {
+    if (b.control.kind() != ControlKind::Canvas) continue;
     applyCanvasSize(b);
-    const Rect dirty = b.control->canvas()->takeDirty();
+    const Rect dirty = b.control.canvas()->takeDirty();
     if (dirty.isEmpty()) continue;
     const RECT r{dirty.left, dirty.top, dirty.right, dirty.bottom};
-    InvalidateRect(b.hwnd, &r, FALSE);
+    InvalidateRect(b.face.hwnd, &r, FALSE);
   }
 }
 
-void Win32WindowView::hideCoveredCanvases() {
-  // The model keeps a covered canvas visible; only the native window rests until it can
-  // be seen.
-  for (std::size_t i = 0; i < bound_.size(); ++i) {
-    Bound& below = bound_[i];
-    if (below.control->kind() != ControlKind::Canvas) continue;
-    const bool shown = below.control->visible() && !model_.restsCovered(i);
-    if (((GetWindowLongW(below.hwnd, GWL_STYLE) & WS_VISIBLE) != 0) != shown)
-      ShowWindow(below.hwnd, shown ? SW_SHOWNA : SW_HIDE);
-  }
+void Win32WindowView::showCanvas(Bound& b, bool shown) {
+  if (((GetWindowLongW(b.face.hwnd, GWL_STYLE) & WS_VISIBLE) != 0) != shown)
+    ShowWindow(b.face.hwnd, shown ? SW_SHOWNA : SW_HIDE);
 }
 
 void Win32WindowView::fitClientArea() {
@@ -409,15 +390,11 @@ void Win32WindowView::bringToFront() {
 }
 
 Win32WindowView::Bound* Win32WindowView::keyTarget() {
-  for (auto it = bound_.rbegin(); it != bound_.rend(); ++it)
-    if (it->control->kind() == ControlKind::Canvas && it->control->on.keyDown &&
-        it->control->visible())
-      return &*it;
-  return nullptr;
+  return faces_.keyTarget();
 }
 
 void Win32WindowView::takeKeyboard() {
-  if (Bound* target = keyTarget()) SetFocus(target->hwnd);
+  if (Bound* target = keyTarget()) SetFocus(target->face.hwnd);
 }
 
 }  // namespace qirvo

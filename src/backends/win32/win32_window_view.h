@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backends/win32/win32_html_view.h"
+#include "toolkit/view_sync.h"
 #include "toolkit/window.h"
 
 namespace qirvo {
@@ -21,9 +22,9 @@ struct ViewServices {
 };
 
 // The native face of one Window model: a top-level window with a child window for every
-// control, created in layout order; later controls lie above earlier ones, as the models
-// expect. sync() pulls whatever the models changed; user edits go into the models before a
-// handler runs.
+// control. The toolkit's ViewSync walks the models; this class only makes each kind of
+// child window and shows a model on it. User edits go into the models before a handler
+// runs.
 class Win32WindowView {
  public:
   Win32WindowView(Window& model, const ViewServices& services);
@@ -45,11 +46,10 @@ class Win32WindowView {
   static LRESULT CALLBACK pictureProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
  private:
-  struct Bound {
+  // A control's native window and what this backend keeps beside it.
+  struct Face {
     Win32WindowView* view = nullptr;
-    Control* control = nullptr;
     HWND hwnd = nullptr;
-    std::uint64_t seen = 0;
     Rect shown{0, 0, -1, -1};  // where the canvas window lies now
     HCURSOR cursor = nullptr;
     int period = 0;  // a timer's running period
@@ -58,12 +58,15 @@ class Win32WindowView {
     std::string address;
     bool htmlUnavailable = false;
   };
+  using Faces = ViewSync<Face>;
+  // Child windows keep a pointer to their entry, which never moves.
+  using Bound = Faces::Entry;
 
   HWND build(Bound& b, HWND parent, int id);
   void apply(Bound& b);
   void applyCanvasSize(Bound& b);
   void applyHtmlView(Bound& b);
-  void hideCoveredCanvases();
+  void showCanvas(Bound& b, bool shown);
   void placeForShow();
   // Sizes the frame so that the client area is the model's, whatever the frame's metrics
   // at the window's DPI.
@@ -76,7 +79,7 @@ class Win32WindowView {
   Bound* boundOfId(int id);
   LRESULT onFrameMessage(UINT msg, WPARAM wp, LPARAM lp);
   void onCommand(Bound& b, int code);
-  void chooseColour(Bound& b);
+  void askForColour(Bound& b);
   void drawColourButton(Bound& b, const DRAWITEMSTRUCT& item);
   LRESULT onCanvasMessage(Bound& b, UINT msg, WPARAM wp, LPARAM lp);
   void input() { services_.afterInput(); }
@@ -85,8 +88,7 @@ class Win32WindowView {
   ViewServices services_;
   HWND hwnd_ = nullptr;
   HBRUSH background_ = nullptr;  // the model's face colour, when it has one
-  std::uint64_t placementSeen_ = 0;
-  std::vector<Bound> bound_;
+  Faces faces_;
 };
 
 // Registers the window classes above; once per process.

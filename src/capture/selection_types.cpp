@@ -1,4 +1,4 @@
-#include "state/selection_types.h"
+#include "capture/selection_types.h"
 
 namespace qirvo {
 

@@ -1,0 +1,69 @@
+#include "backends/qt/session_services.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "backends/qt/x11_hotkeys.h"
+#include "backends/qt/x11_services.h"
+
+namespace qirvo {
+
+namespace {
+
+// A session whose screen no client may read: it says so, and shows black.
+class BlankScreen : public ScreenReader {
+ public:
+  BlankScreen() : ScreenReader({.liveReads = false, .snapshot = SnapshotTiming::Immediate}) {}
+  Rect area() override { return qtScreenArea(); }
+  void takeSnapshot(std::function<void(std::optional<Snapshot>)> done) override {
+    const Rect all = area();
+    done(Snapshot{all, Raster(all.width(), all.height())});
+  }
+  Raster grab(Rect r) override { return Raster(r.width(), r.height()); }
+  std::optional<ColourValue> pixelUnderPointer() override { return std::nullopt; }
+};
+
+// Qt moves the pointer where the session lets it, in logical pixels; where it is, only
+// the display server could say.
+class QtCursorPointer : public PointerDevice {
+ public:
+  QtCursorPointer() : PointerDevice({.reads = false, .moves = true}) {}
+  Point position() override { return {}; }
+  void moveTo(Point p) override {
+    const double dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
+    QCursor::setPos(static_cast<int>(p.x / dpr), static_cast<int>(p.y / dpr));
+  }
+};
+
+}  // namespace
+
+Rect qtScreenArea() {
+  const QScreen* s = QGuiApplication::primaryScreen();
+  const double dpr = s->devicePixelRatio();
+  return {0, 0, static_cast<int>(s->geometry().width() * dpr + 0.5),
+          static_cast<int>(s->geometry().height() * dpr + 0.5)};
+}
+
+SessionServices pickSessionServices(std::function<void()> afterHotkey) {
+  SessionServices parts;
+  // The screen's own X connection: an X11 session, or XWayland beside a Wayland one.
+  auto x11 = std::make_shared<X11Screen>();
+  if (x11->ok()) {
+    parts.screen = std::make_unique<X11ScreenReader>(x11);
+    parts.pointer = std::make_unique<X11Pointer>(x11);
+    parts.windowExtras = std::make_unique<X11WindowExtras>(x11);
+  } else {
+    parts.screen = std::make_unique<BlankScreen>();
+    parts.pointer = std::make_unique<QtCursorPointer>();
+    parts.windowExtras = std::make_unique<NoWindowExtras>();
+  }
+  // Key grabs need Qt itself on X: its connection delivers the grabbed presses.
+  if (auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x && x->connection())
+    parts.hotkeys = std::make_unique<X11Hotkeys>(x->connection(), std::move(afterHotkey));
+  else
+    parts.hotkeys = std::make_unique<NoSystemHotkeys>();
+  return parts;
+}
+
+}  // namespace qirvo

@@ -1,0 +1,41 @@
+#pragma once
+#include <QWidget>
+#include <optional>
+
+#include "picture/raster.h"
+#include "picture/rect.h"
+
+namespace qirvo {
+
+// What the Qt backend's windows need from the display server beyond Qt itself, for the
+// capture overlay to show at once and stay on top, and for exact pointer positions on a
+// scaled screen. On X11 the screen's own connection does it (X11Screen); a session
+// without it has NoWindowExtras, and the windows then show on their first paint and
+// rely on Qt's rounded positions.
+class WindowExtras {
+ public:
+  virtual ~WindowExtras() = default;
+  // The pointer against the origin of a native window, in device pixels; none when it
+  // cannot be told.
+  virtual std::optional<Point> pointerIn(WId window) = 0;
+  // Makes `image` the background of the not yet mapped `window`, so that it shows the
+  // moment the window is mapped. False when that is not possible.
+  virtual bool setWindowBackground(WId window, const Raster& image) = 0;
+  // Keeps `window` above every other window while it is mapped (null stops); called once a
+  // frame, raiseIfCovered raises it again over a window mapped later.
+  virtual void keepOnTop(WId window) = 0;
+  virtual void raiseIfCovered() = 0;
+  // Gives back the buffers of screen grabs, kept for the next grab of the same capture.
+  virtual void releaseGrabBuffers() = 0;
+};
+
+class NoWindowExtras : public WindowExtras {
+ public:
+  std::optional<Point> pointerIn(WId) override { return std::nullopt; }
+  bool setWindowBackground(WId, const Raster&) override { return false; }
+  void keepOnTop(WId) override {}
+  void raiseIfCovered() override {}
+  void releaseGrabBuffers() override {}
+};
+
+}  // namespace qirvo

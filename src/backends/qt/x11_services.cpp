@@ -1,0 +1,58 @@
+#include "backends/qt/x11_services.h"
+
+#include "backends/qt/session_services.h"
+
+namespace qirvo {
+
+X11ScreenReader::X11ScreenReader(std::shared_ptr<X11Screen> x11)
+    : ScreenReader({.liveReads = true, .snapshot = SnapshotTiming::Immediate}),
+      x11_(std::move(x11)) {}
+
+Rect X11ScreenReader::area() {
+  return qtScreenArea();
+}
+
+void X11ScreenReader::takeSnapshot(std::function<void(std::optional<Snapshot>)> done) {
+  snapshotNow(done);
+}
+
+Raster X11ScreenReader::grab(Rect r) {
+  return x11_->grab(r);
+}
+
+std::optional<ColourValue> X11ScreenReader::pixelUnderPointer() {
+  return x11_->readPixelUnderPointer();
+}
+
+X11Pointer::X11Pointer(std::shared_ptr<X11Screen> x11)
+    : PointerDevice({.reads = true, .moves = true}), x11_(std::move(x11)) {}
+
+Point X11Pointer::position() {
+  return x11_->pointer();
+}
+
+void X11Pointer::moveTo(Point p) {
+  x11_->warpPointer(p);
+}
+
+std::optional<Point> X11WindowExtras::pointerIn(WId window) {
+  return x11_->pointerIn(static_cast<std::uint32_t>(window));
+}
+
+bool X11WindowExtras::setWindowBackground(WId window, const Raster& image) {
+  return x11_->setWindowBackground(static_cast<std::uint32_t>(window), image);
+}
+
+void X11WindowExtras::keepOnTop(WId window) {
+  x11_->keepOnTop(static_cast<std::uint32_t>(window));
+}
+
+void X11WindowExtras::raiseIfCovered() {
+  x11_->raiseIfCovered();
+}
+
+void X11WindowExtras::releaseGrabBuffers() {
+  x11_->releaseSharedMemory();
+}
+
+}  // namespace qirvo

@@ -1,0 +1,28 @@
+#pragma once
+#include "picture/rect.h"
+
+namespace qirvo {
+
+// The mouse pointer on the screen, in device pixels. What the session allows is stated in
+// Offers: a Wayland session, for one, neither tells where the pointer is outside the
+// program's own windows nor lets a client move it.
+class PointerDevice {
+ public:
+  struct Offers {
+    bool reads = true;  // without it position() answers (0, 0)
+    bool moves = true;  // without it moveTo() does nothing
+  };
+
+  explicit PointerDevice(Offers offers) : offers_(offers) {}
+  virtual ~PointerDevice() = default;
+  const Offers& offers() const { return offers_; }
+
+  virtual Point position() = 0;
+  // Moves the pointer; a point off the screen puts it on the nearest edge.
+  virtual void moveTo(Point p) = 0;
+
+ private:
+  const Offers offers_;
+};
+
+}  // namespace qirvo

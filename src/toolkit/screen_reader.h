@@ -1,0 +1,71 @@
+#pragma once
+#include <functional>
+#include <optional>
+
+#include "picture/colour_value.h"
+#include "picture/raster.h"
+#include "picture/rect.h"
+
+namespace qirvo {
+
+// The primary screen's size in device pixels, as the capture editor's rules take it.
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+};
+
+// When a snapshot arrives.
+enum class SnapshotTiming {
+  Immediate,  // inside takeSnapshot, before it returns
+  Later,      // afterwards, on the user-interface thread (a desktop that asks the user first)
+};
+
+// A picture of the whole screen, with the area it covers.
+struct Snapshot {
+  Rect area;
+  Raster pixels;
+};
+
+// Where the screen's pixels come from. A backend states what its source can do in
+// Offers; a session whose display server lets no client read the screen says so there
+// instead of answering with pictures that look real.
+class ScreenReader {
+ public:
+  struct Offers {
+    // grab and pixelUnderPointer read the live screen, at any moment and from any thread.
+    // Without it they answer black pixels and no pixel.
+    bool liveReads = true;
+    SnapshotTiming snapshot = SnapshotTiming::Immediate;
+  };
+
+  explicit ScreenReader(Offers offers) : offers_(offers) {}
+  virtual ~ScreenReader() = default;
+  const Offers& offers() const { return offers_; }
+
+  // The screen in device pixels. Today the primary screen, at (0, 0); a source of several
+  // monitors answers the whole virtual desktop, whose origin need not be (0, 0).
+  virtual Rect area() = 0;
+  // A snapshot of the whole area for `done`, at the time Offers tells; none when the
+  // system or the user refuses it. On the user-interface thread.
+  virtual void takeSnapshot(std::function<void(std::optional<Snapshot>)> done) = 0;
+  // The screen's pixels in r now; whatever of r lies beyond the screen reads black.
+  virtual Raster grab(Rect r) = 0;
+  // The colour of the screen pixel under the pointer now; none when it cannot be read.
+  virtual std::optional<ColourValue> pixelUnderPointer() = 0;
+
+ protected:
+  // takeSnapshot of a source with live reads: the whole area, read now.
+  void snapshotNow(const std::function<void(std::optional<Snapshot>)>& done) {
+    const Rect all = area();
+    done(Snapshot{all, grab(all)});
+  }
+
+ private:
+  const Offers offers_;
+};
+
+inline ScreenSize sizeOf(Rect area) {
+  return {area.width(), area.height()};
+}
+
+}  // namespace qirvo
