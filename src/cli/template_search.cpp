@@ -2,24 +2,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
+#include "cli/template_probes.h"
 #include "picture/match_rule.h"
 
 namespace qirvo {
 
 namespace {
-
-constexpr std::uint32_t kColourBits = 0xFFFFFFu;
-
-// One template pixel to compare: where it lies from the position's top-left pixel in the
-// screen's storage, and its colour as a raster word.
-struct Probe {
-  std::ptrdiff_t offset;
-  std::uint32_t word;
-  int uses;  // how many template pixels share the colour
-};
 
 bool fits(const Raster& screen, const Raster& templ) {
   return !screen.empty() && !templ.empty() && templ.width() <= screen.width() &&
@@ -33,7 +25,7 @@ bool fits(const Raster& screen, const Raster& templ) {
 // differs from it in one pixel costs one full comparison, then one compare a position.
 template <class Match>
 void scan(const Raster& screen, const Raster& templ, std::vector<Probe>& probes, Match match,
-          std::vector<Point>& found) {
+          std::size_t limit, std::vector<Point>& found) {
   const int lastX = screen.width() - templ.width();
   const int lastY = screen.height() - templ.height();
   Probe* const p = probes.data();
@@ -47,6 +39,7 @@ void scan(const Raster& screen, const Raster& templ, std::vector<Probe>& probes,
       while (k < n && match(at[p[k].offset], p[k].word)) ++k;
       if (k == n) {
         found.push_back({x, y});
+        if (found.size() >= limit) return;
       } else {
         const Probe rejecting = p[k];
         std::memmove(p + 1, p, k * sizeof(Probe));
@@ -58,48 +51,56 @@ void scan(const Raster& screen, const Raster& templ, std::vector<Probe>& probes,
 
 }  // namespace
 
-std::vector<Point> findTemplate(const Raster& screen, const Raster& templ,
-                                const SearchSettings& settings) {
-  std::vector<Point> found;
-  if (!fits(screen, templ)) return found;
-  const MatchTable table(settings.threshold);
+TemplateProbes templateProbes(const Raster& templ, int screenWidth, const SearchSettings& settings,
+                              const MatchTable& table) {
+  TemplateProbes out;
   const std::uint32_t transparentWord = Raster::toWord(settings.transparent) & kColourBits;
   std::unordered_map<std::uint32_t, int> uses;
-  std::vector<Probe> probes;
   for (int y = 0; y < templ.height(); ++y) {
     for (int x = 0; x < templ.width(); ++x) {
       const std::uint32_t word = templ.data()[y * templ.width() + x] & kColourBits;
+      if (word == transparentWord) continue;
+      ++out.total;
       // A pixel that any screen pixel matches decides nothing; at a threshold of 0 that is
       // every pixel, and comparing them all would cost hours on a large screen.
-      if (word == transparentWord || table.matchesEveryPixel(Raster::fromWord(word))) continue;
+      if (table.matchesEveryPixel(Raster::fromWord(word))) {
+        ++out.alwaysPassing;
+        continue;
+      }
       ++uses[word];
-      probes.push_back({static_cast<std::ptrdiff_t>(y) * screen.width() + x, word, 0});
+      out.probes.push_back({static_cast<std::ptrdiff_t>(y) * screenWidth + x, word, 0});
     }
   }
+  for (Probe& probe : out.probes) probe.uses = uses[probe.word];
+  std::stable_sort(out.probes.begin(), out.probes.end(),
+                   [](const Probe& a, const Probe& b) { return a.uses < b.uses; });
+  return out;
+}
+
+std::vector<Point> findTemplate(const Raster& screen, const Raster& templ,
+                                const SearchSettings& settings) {
+  return findTemplate(screen, templ, settings, SIZE_MAX);
+}
+
+std::vector<Point> findTemplate(const Raster& screen, const Raster& templ,
+                                const SearchSettings& settings, std::size_t limit) {
+  std::vector<Point> found;
+  if (!fits(screen, templ) || limit == 0) return found;
+  const MatchTable table(settings.threshold);
+  std::vector<Probe> probes = templateProbes(templ, screen.width(), settings, table).probes;
   if (probes.empty()) {
     // Nothing to compare: the template matches wherever it fits.
     for (int y = 0; y <= screen.height() - templ.height(); ++y)
-      for (int x = 0; x <= screen.width() - templ.width(); ++x) found.push_back({x, y});
+      for (int x = 0; x <= screen.width() - templ.width(); ++x) {
+        if (found.size() >= limit) return found;
+        found.push_back({x, y});
+      }
     return found;
   }
-  for (Probe& probe : probes) probe.uses = uses[probe.word];
-  std::stable_sort(probes.begin(), probes.end(),
-                   [](const Probe& a, const Probe& b) { return a.uses < b.uses; });
-
-  if (table.equalityOnly()) {
-    scan(
-        screen, templ, probes,
-        [](std::uint32_t s, std::uint32_t t) { return ((s ^ t) & kColourBits) == 0; }, found);
-  } else {
-    scan(
-        screen, templ, probes,
-        [&table](std::uint32_t s, std::uint32_t t) {
-          return table.channel((s >> 16) & 0xFF, (t >> 16) & 0xFF) &&
-                 table.channel((s >> 8) & 0xFF, (t >> 8) & 0xFF) &&
-                 table.channel(s & 0xFF, t & 0xFF);
-        },
-        found);
-  }
+  if (table.equalityOnly())
+    scan(screen, templ, probes, EqualWords{}, limit, found);
+  else
+    scan(screen, templ, probes, TableWords{&table}, limit, found);
   return found;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "picture/colour_value.h"
@@ -17,6 +18,9 @@ struct SearchSettings {
 // colour-key pass's rule, in row-major order.
 std::vector<Point> findTemplate(const Raster& screen, const Raster& templ,
                                 const SearchSettings& settings);
+// The same, stopping once `limit` places are found: the first `limit` of them.
+std::vector<Point> findTemplate(const Raster& screen, const Raster& templ,
+                                const SearchSettings& settings, std::size_t limit);
 
 // The same answer the plain way: every position, every pixel in reading order. The
 // reference that tests and benchmarks hold findTemplate to.
