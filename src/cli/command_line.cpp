@@ -155,9 +155,38 @@ ParsedCommand parseKey(const std::vector<std::string>& args) {
   return r;
 }
 
-ParsedCommand parseFind(const std::vector<std::string>& args) {
-  FindRequest r;
-  OptionTable o;
+std::optional<std::size_t> parseMax(std::string_view text) {
+  std::size_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value == 0)
+    return std::nullopt;
+  return value;
+}
+
+// X,Y,W,H: X and Y may lie left of or above (0, 0), as monitors of a desktop may.
+std::optional<Rect> parseRegion(std::string_view text) {
+  std::int64_t v[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    const auto comma = i < 3 ? text.find(',') : text.size();
+    if (comma == std::string_view::npos) return std::nullopt;
+    const std::string_view part = text.substr(0, comma);
+    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v[i]);
+    if (part.empty() || ec != std::errc() || end != part.data() + part.size()) return std::nullopt;
+    text.remove_prefix(i < 3 ? comma + 1 : comma);
+  }
+  constexpr std::int64_t kLimit = 1 << 30;
+  for (const std::int64_t c : v)
+    if (c < -kLimit || c > kLimit) return std::nullopt;
+  if (v[2] < 1 || v[3] < 1) return std::nullopt;
+  return Rect{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[0] + v[2]),
+              static_cast<int>(v[1] + v[3])};
+}
+
+// find and check: a template, a screen picture or --screen, and how to compare. `Request`
+// is FindRequest or CheckRequest; find adds its own options in `more`.
+template <class Request>
+ParsedCommand parseSearch(const std::vector<std::string>& args, const char* command, OptionTable& o,
+                          Request& r) {
   o.valued["--threshold"] = [&](std::string_view v) {
     const auto t = parseThreshold(v);
     if (t) r.threshold = *t;
@@ -168,18 +197,45 @@ ParsedCommand parseFind(const std::vector<std::string>& args) {
     if (c) r.transparent = *c;
     return c ? std::string() : colourProblem();
   };
+  o.valued["--region"] = [&](std::string_view v) {
+    r.region = parseRegion(v);
+    return r.region ? std::string()
+                    : std::string("expected X,Y,WIDTH,HEIGHT in pixels, such as 0,0,800,600");
+  };
   o.flags["--screen"] = [&] { r.source = ScreenSource::LiveScreen; };
+  o.flags["--json"] = [&] { r.format = OutputFormat::Json; };
   std::vector<std::string> files;
   if (auto error = walk(args, o, files)) return *error;
   const std::size_t wanted = r.source == ScreenSource::LiveScreen ? 1 : 2;
   if (files.size() != wanted)
-    return CommandLineError{
-        "find needs a template and a screen picture: qirvo find TEMPLATE.bmp SCREEN.bmp "
-        "(or TEMPLATE.bmp --screen)"};
+    return CommandLineError{std::string(command) +
+                            " needs a template and a screen picture: qirvo " + command +
+                            " TEMPLATE.bmp SCREEN.bmp (or TEMPLATE.bmp --screen)"};
   if (auto error = emptyName(files)) return *error;
   r.templatePath = files[0];
   if (r.source == ScreenSource::File) r.screenPath = files[1];
   return r;
+}
+
+ParsedCommand parseFind(const std::vector<std::string>& args) {
+  FindRequest r;
+  OptionTable o;
+  o.valued["--min-score"] = [&](std::string_view v) {
+    r.minScore = parseThreshold(v);
+    return r.minScore ? std::string() : std::string("expected a score from 0 to 1, such as 0.9");
+  };
+  o.valued["--max"] = [&](std::string_view v) {
+    const auto n = parseMax(v);
+    if (n) r.maxResults = *n;
+    return n ? std::string() : std::string("expected a whole number from 1 on");
+  };
+  return parseSearch(args, "find", o, r);
+}
+
+ParsedCommand parseCheck(const std::vector<std::string>& args) {
+  CheckRequest r;
+  OptionTable o;
+  return parseSearch(args, "check", o, r);
 }
 
 }  // namespace
@@ -198,6 +254,7 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& args) {
   if (command == "help") return HelpRequest{};
   if (command == "key") return parseKey(args);
   if (command == "find") return parseFind(args);
+  if (command == "check") return parseCheck(args);
   return CommandLineError{"unknown command '" + command + "'; see qirvo --help"};
 }
 
@@ -206,6 +263,7 @@ std::string usageText() {
   qirvo                 start the window
   qirvo key IN.bmp OUT.bmp (--key RRGGBB | --at X,Y) [options]
   qirvo find TEMPLATE.bmp (SCREEN.bmp | --screen) [options]
+  qirvo check TEMPLATE.bmp (SCREEN.bmp | --screen) [options]
   qirvo --help | --version
 
 key: the colour-key pass of the window on a picture file. Pixels close to the key colour
@@ -227,10 +285,23 @@ key: the colour-key pass of the window on a picture file. Pixels close to the ke
 
 find: print "x y" of every place where the template matches the screen, one a line,
   top to bottom and left to right. Exit code 0 when something is found, 1 when nothing
-  is, 2 on an error.
-  --threshold T         similarity from 0 to 1 (default 1.0)
+  is, 2 on an error. A place's score is the share of the template's pixels (those not of
+  the transparent colour) that match the screen there, from 0 to 1.
+  --threshold T         similarity of a pixel's colours from 0 to 1 (default 1.0)
   --transparent RRGGBB  template pixels of this colour are ignored (default 000000)
   --screen              search a fresh grab of the screen instead of SCREEN.bmp
+  --region X,Y,W,H      search only there; places keep the screen's coordinates
+  --min-score S         near matches too: places scoring S or more, "x y score", best
+                        first; of overlapping places only the best is told
+  --max N               at most N places (the best, or the first of exact ones)
+  --json                one {"x":..,"y":..,"score":..} a line
+
+check: how a template does on a screen before a script relies on it: how many places
+  match, the best score of a place elsewhere (the nearest rival) and the margin to it,
+  whether the template is unique there, and if not, the smallest part of it that is found
+  once (or, when it matches more than once, a piece of the screen around its first place
+  that is). Exit code 0 when the template is found exactly once, 1 otherwise, 2 on an
+  error. Takes --threshold, --transparent, --screen, --region and --json as find does.
 )";
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -44,20 +46,40 @@ struct KeyRequest {
   OutputIsInput outputIsInput = OutputIsInput::Refuse;
 };
 
+// How find and check print their answers.
+enum class OutputFormat {
+  Text,  // lines for people and `read`
+  Json,  // one JSON object a line (find) or one for the report (check)
+};
+
 struct FindRequest {
   std::string templatePath;
   ScreenSource source = ScreenSource::File;
   std::string screenPath;
   double threshold = 1.0;
   ColourValue transparent = kBlack;
+  OutputFormat format = OutputFormat::Text;
+  std::optional<double> minScore;  // near matches from this score on; none: exact ones
+  std::size_t maxResults = SIZE_MAX;
+  std::optional<Rect> region;  // in the screen's (or picture's) coordinates
+};
+
+struct CheckRequest {
+  std::string templatePath;
+  ScreenSource source = ScreenSource::File;
+  std::string screenPath;
+  double threshold = 1.0;
+  ColourValue transparent = kBlack;
+  OutputFormat format = OutputFormat::Text;
+  std::optional<Rect> region;
 };
 
 struct CommandLineError {
   std::string message;  // one line, without the program's name
 };
 
-using ParsedCommand =
-    std::variant<CommandLineError, HelpRequest, VersionRequest, KeyRequest, FindRequest>;
+using ParsedCommand = std::variant<CommandLineError, HelpRequest, VersionRequest, KeyRequest,
+                                   FindRequest, CheckRequest>;
 
 // The arguments after the program's name; the caller has checked that there is one.
 ParsedCommand parseCommandLine(const std::vector<std::string>& args);

@@ -8,7 +8,9 @@
 
 #include "cli/command_line.h"
 #include "cli/key_picture.h"
-#include "cli/template_search.h"
+#include "cli/match_text.h"
+#include "cli/scored_search.h"
+#include "cli/template_check.h"
 #include "fileio/file_error.h"
 #include "fileio/path_text.h"
 #include "fileio/read_file.h"
@@ -138,40 +140,103 @@ int runKey(const KeyRequest& r, std::ostream& out, Failure& failure) {
   return writeOutput(r.output, bytes, out, failure) ? kExitDone : kExitError;
 }
 
+// The screen of find and check, with where its top-left pixel lies: (0, 0) for a picture,
+// the desktop's corner for a grab.
+struct SearchedScreen {
+  Point origin;
+  Raster pixels;
+};
+
+template <class Request>
+std::optional<SearchedScreen> screenOf(const Request& r, const CommandLineServices& services,
+                                       Failure& failure) {
+  if (r.source == ScreenSource::File) {
+    auto picture = readPicture(r.screenPath, failure);
+    if (!picture) return std::nullopt;
+    return SearchedScreen{{0, 0}, std::move(*picture)};
+  }
+  std::string problem = "no screen to grab here";
+  std::optional<ScreenGrab> grab;
+  if (services.grabScreen) grab = services.grabScreen(problem);
+  if (!grab) {
+    failure.message = "cannot grab the screen: " + problem;
+    return std::nullopt;
+  }
+  return SearchedScreen{grab->origin, std::move(grab->pixels)};
+}
+
+std::string sizeText(int width, int height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// The template fits the screen, and the region (in the screen's coordinates) holds a place
+// for it; then the region in the picture's own coordinates.
+template <class Request>
+bool placesFor(const Request& r, const Raster& templ, const SearchedScreen& screen,
+               std::optional<Rect>& region, Failure& failure) {
+  const std::string screenName = r.source == ScreenSource::LiveScreen
+                                     ? std::string("the screen")
+                                     : pathForMessage(r.screenPath);
+  if (templ.width() > screen.pixels.width() || templ.height() > screen.pixels.height()) {
+    failure.message = "the template " + pathForMessage(r.templatePath) + " (" +
+                      sizeText(templ.width(), templ.height()) + ") is larger than " + screenName +
+                      " (" + sizeText(screen.pixels.width(), screen.pixels.height()) +
+                      "): it can be found nowhere; are the two swapped?";
+    return false;
+  }
+  if (!r.region) return true;
+  region = r.region->moved({-screen.origin.x, -screen.origin.y});
+  const Rect inside = region->intersected(screen.pixels.bounds());
+  if (inside.width() < templ.width() || inside.height() < templ.height()) {
+    const Rect given = *r.region;
+    const Rect area = screen.pixels.bounds().moved(screen.origin);
+    failure.message = "--region " + std::to_string(given.left) + "," + std::to_string(given.top) +
+                      "," + std::to_string(given.width()) + "," + std::to_string(given.height()) +
+                      " has no room for the " + sizeText(templ.width(), templ.height()) +
+                      " template within " + screenName + " (" + std::to_string(area.left) + "," +
+                      std::to_string(area.top) + " to " + std::to_string(area.right) + "," +
+                      std::to_string(area.bottom) + ")";
+    return false;
+  }
+  return true;
+}
+
 int runFind(const FindRequest& r, std::ostream& out, const CommandLineServices& services,
             Failure& failure) {
   const auto templ = readPicture(r.templatePath, failure);
   if (!templ) return kExitError;
-  std::optional<Raster> screen;
-  if (r.source == ScreenSource::LiveScreen) {
-    std::string problem = "no screen to grab here";
-    if (services.grabScreen) screen = services.grabScreen(problem);
-    if (!screen) failure.message = "cannot grab the screen: " + problem;
-  } else {
-    screen = readPicture(r.screenPath, failure);
-  }
+  const auto screen = screenOf(r, services, failure);
   if (!screen) return kExitError;
-  if (templ->width() > screen->width() || templ->height() > screen->height()) {
-    const auto size = [](const Raster& r) {
-      return std::to_string(r.width()) + " x " + std::to_string(r.height());
-    };
-    failure.message = "the template " + pathForMessage(r.templatePath) + " (" + size(*templ) +
-                      ") is larger than " +
-                      (r.source == ScreenSource::LiveScreen ? std::string("the screen")
-                                                            : pathForMessage(r.screenPath)) +
-                      " (" + size(*screen) + "): it can be found nowhere; are the two swapped?";
-    return kExitError;
-  }
-  const auto found = findTemplate(*screen, *templ, {r.threshold, r.transparent});
+  ScoredQuery query{
+      {r.threshold, r.transparent}, r.minScore.value_or(1.0), std::nullopt, r.maxResults};
+  if (!placesFor(r, *templ, *screen, query.region, failure)) return kExitError;
+  auto found = searchScored(screen->pixels, *templ, query);
+  const PlaceStyle style = r.format == OutputFormat::Json ? PlaceStyle::Json
+                           : r.minScore                   ? PlaceStyle::WithScore
+                                                          : PlaceStyle::Position;
   std::string text;
-  for (const Point p : found) {
-    text += std::to_string(p.x);
-    text += ' ';
-    text += std::to_string(p.y);
-    text += '\n';
+  for (ScoredMatch& m : found) {
+    m.at = {m.at.x + screen->origin.x, m.at.y + screen->origin.y};
+    text += placeLine(m, style);
   }
   if (!writeOut(out, text, failure)) return kExitError;
   return found.empty() ? kExitNotFound : kExitDone;
+}
+
+int runCheck(const CheckRequest& r, std::ostream& out, const CommandLineServices& services,
+             Failure& failure) {
+  const auto templ = readPicture(r.templatePath, failure);
+  if (!templ) return kExitError;
+  const auto screen = screenOf(r, services, failure);
+  if (!screen) return kExitError;
+  std::optional<Rect> region;
+  if (!placesFor(r, *templ, *screen, region, failure)) return kExitError;
+  const CheckReport report =
+      checkTemplate(screen->pixels, *templ, {r.threshold, r.transparent}, region);
+  const std::string text = r.format == OutputFormat::Json ? checkJson(report, screen->origin)
+                                                          : checkText(report, screen->origin);
+  if (!writeOut(out, text, failure)) return kExitError;
+  return report.unique() ? kExitDone : kExitNotFound;
 }
 
 }  // namespace
@@ -195,6 +260,8 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         code = runKey(*key, out, failure);
       else if (const auto* find = std::get_if<FindRequest>(&command))
         code = runFind(*find, out, services, failure);
+      else if (const auto* check = std::get_if<CheckRequest>(&command))
+        code = runCheck(*check, out, services, failure);
     } catch (const std::bad_alloc&) {
       failure.message = "not enough memory for these pictures";
       code = kExitError;

@@ -12,11 +12,16 @@ namespace qirvo {
 // What the command line needs from the system beyond files: a grab of the whole screen for
 // `find --screen`. It answers nothing, with the reason in `problem`, where there is no
 // screen to grab.
+struct ScreenGrab {
+  Point origin;  // the desktop's top-left corner, which need not be (0, 0)
+  Raster pixels;
+};
 struct CommandLineServices {
-  std::function<std::optional<Raster>(std::string& problem)> grabScreen;
+  std::function<std::optional<ScreenGrab>(std::string& problem)> grabScreen;
 };
 
-// Exit codes: 0 done (find: found), 1 find found nothing, 2 a bad command line or file.
+// Exit codes: 0 done (find: found; check: found exactly once), 1 find found nothing (check:
+// not exactly once), 2 a bad command line or file.
 enum ExitCode : int { kExitDone = 0, kExitNotFound = 1, kExitError = 2 };
 
 // Runs `qirvo ARGS...` (the words after the program's name): results on `out`, one line

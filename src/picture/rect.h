@@ -31,6 +31,7 @@ struct Rect {
     return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
             std::max(bottom, o.bottom)};
   }
+  Rect moved(Point by) const { return {left + by.x, top + by.y, right + by.x, bottom + by.y}; }
   friend bool operator==(Rect, Rect) = default;
 };
 

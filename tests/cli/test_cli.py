@@ -3,6 +3,7 @@ PNG's alpha read back, and the exit codes and messages for bad files and argumen
 becomes of existing outputs (links, modes, devices and FIFOs in a private mount namespace),
 inputs that never end, and standard output that cannot be written."""
 
+import json
 import os
 import resource
 import shutil
@@ -511,6 +512,136 @@ def test_v4_and_v5_headers(tmp):
         check((rc, out, err) == (0, b"4 3\n", ""), f"find with {size}-byte headers: {rc} {out} {err}")
 
 
+def plain_scores(screen, sw, sh, templ, tw, th, threshold=1.0, transparent=(0, 0, 0)):
+    """{(x, y): (passing, total)} at every place, the plain way."""
+    cells = [(i, j) for j in range(th) for i in range(tw) if templ[(i, j)] != transparent]
+    return {(x, y): (sum(matches(screen[(x + i, y + j)], templ[(i, j)], threshold)
+                         for i, j in cells), len(cells))
+            for y in range(sh - th + 1) for x in range(sw - tw + 1)}
+
+
+def score_text(passing, total):
+    """As the program prints it: cut, never rounded up to 1."""
+    if passing == total:
+        return "1.0"
+    return "0." + (f"{passing * 10 ** 6 // total:06d}".rstrip("0") or "0")
+
+
+def merged(scores, tw, th, lowest):
+    """Places scoring `lowest` or more, best first, each overlapping none kept before it."""
+    need = [(p, s) for p, s in scores.items() if s[0] >= lowest * s[1] - 1e-9]
+    need.sort(key=lambda ps: (-ps[1][0], ps[0][1], ps[0][0]))
+    kept = []
+    for p, s in need:
+        if all(abs(p[0] - q[0]) >= tw or abs(p[1] - q[1]) >= th for q, _ in kept):
+            kept.append((p, s))
+    return kept
+
+
+def test_scores_regions_and_check(tmp):
+    rnd = random.Random(8)
+    palette = [(200, 100, 50), (30, 160, 220), (250, 250, 0), (90, 20, 140), (255, 255, 255)]
+    sw, sh, tw, th = 60, 40, 7, 5
+    screen = {(x, y): rnd.choice(palette) for y in range(sh) for x in range(sw)}
+    templ = {(i, j): rnd.choice(palette) for j in range(th) for i in range(tw)}
+    for px, py in ((4, 3), (40, 30)):  # twice, exactly
+        for (i, j), c in templ.items():
+            screen[(px + i, py + j)] = c
+    near = dict(templ)  # a third copy with two pixels changed
+    near[(1, 1)] = near[(5, 3)] = (1, 2, 3)
+    for (i, j), c in near.items():
+        screen[(20 + i, 12 + j)] = c
+    unique = {k: (0, 0, 0) if k == (5, 3) else v for k, v in near.items()}  # (5,3) transparent
+    write_bmp(os.path.join(tmp, "screen.bmp"), sw, sh, lambda x, y: screen[(x, y)])
+    write_bmp(os.path.join(tmp, "twice.bmp"), tw, th, lambda x, y: templ[(x, y)])
+    write_bmp(os.path.join(tmp, "once.bmp"), tw, th, lambda x, y: unique[(x, y)])
+    S = os.path.join(tmp, "screen.bmp")
+    T = os.path.join(tmp, "twice.bmp")
+
+    # The default search is the exact one of old: "x y" lines in reading order.
+    check(run("find", T, S) == (0, "4 3\n40 30\n", ""), "plain find changed")
+    rc, out, err = run("find", T, S, "--json")
+    check(rc == 0 and [json.loads(line) for line in out.splitlines()] ==
+          [{"x": 4, "y": 3, "score": 1.0}, {"x": 40, "y": 30, "score": 1.0}], f"--json: {out!r}")
+    check(out.splitlines()[0] == '{"x":4,"y":3,"score":1.0}', f"--json line: {out!r}")
+
+    # Near matches: the plain scores, overlapping places merged, best first.
+    scores = plain_scores(screen, sw, sh, templ, tw, th)
+    for lowest, extra in (("0.9", []), ("0.5", []), ("0.5", ["--max", "2"]), ("0.3", ["--max", "4"])):
+        want = merged(scores, tw, th, float(lowest))
+        if extra:
+            want = want[:int(extra[1])]
+        rc, out, err = run("find", T, S, "--min-score", lowest, *extra)
+        got = out.splitlines()
+        check(got == [f"{x} {y} {score_text(*s)}" for (x, y), s in want],
+              f"--min-score {lowest} {extra}: {got[:5]} != {want[:5]}")
+        check(rc == 0 and err == "", f"--min-score {lowest}: {rc} {err}")
+    rc, out, _ = run("find", T, S, "--min-score", "0.9")
+    check(out.splitlines() == ["4 3 1.0", "40 30 1.0", "20 12 0.942857"], f"the near copy: {out!r}")
+
+    # A region: only places wholly inside it, in the picture's coordinates.
+    check(run("find", T, S, "--region", "30,20,30,20") == (0, "40 30\n", ""), "--region")
+    check(run("find", T, S, "--region", "-100,-100,112,109") == (0, "4 3\n", ""),
+          "--region reaching off the picture")
+    check(run("find", T, S, "--region", "30,20,16,15")[0] == 1, "--region without a match")
+    rc, out, err = run("find", T, S, "--region", "55,0,100,100")
+    check(rc == 2 and out == "" and err.count("\n") == 1 and "has no room for the 7 x 5 template"
+          in err, f"a region too small: {rc} {err!r}")
+
+    # check: found once, with the nearest rival and the margin to it.
+    rc, out, err = run("check", os.path.join(tmp, "once.bmp"), S)
+    check(rc == 0 and err == "", f"check of a unique template: {rc} {err}")
+    lines = out.splitlines()
+    check(lines[0] == "places: 1 at 20,12" and lines[2] == "unique: yes", f"check: {out}")
+    best = max((s for p, s in plain_scores(screen, sw, sh, unique, tw, th).items()
+                if abs(p[0] - 20) >= tw or abs(p[1] - 12) >= th), key=lambda s: s[0])
+    # The exact copies miss the one pixel changed in the near one: 33 of its 34 pixels.
+    check(best == (33, 34), f"the plain rival: {best}")
+    check(lines[1] == f"rival: {score_text(33, 34)} at 4,3 (margin {score_text(1, 34)})",
+          f"check's rival: {lines[1]}")
+    rc, out, _ = run("check", os.path.join(tmp, "once.bmp"), S, "--json")
+    report = json.loads(out)
+    check(report["unique"] is True and report["place_count"] == 1 and
+          report["rival"] == {"x": 4, "y": 3, "score": float(score_text(33, 34))} and
+          report["margin"] == float(score_text(1, 34)), f"check --json: {report}")
+
+    # check: found twice. No part of it can be unique; a piece of the screen around it is.
+    rc, out, err = run("check", T, S)
+    lines = out.splitlines()
+    check(rc == 1 and lines[0] == "places: 2 at 4,3 40,30" and "unique: no" in lines,
+          f"check of a template found twice: {rc} {out}")
+    check("crop: none (every part of the template is found wherever the whole is)" in lines, out)
+    report = json.loads(run("check", T, S, "--json")[1])
+    c = report["screen_crop"]
+    check(c and c["x"] <= 4 and c["y"] <= 3 and c["x"] + c["width"] >= 11, f"screen crop {c}")
+    write_bmp(os.path.join(tmp, "grown.bmp"), c["width"], c["height"],
+              lambda x, y: screen[(c["x"] + x, c["y"] + y)])
+    check(run("find", os.path.join(tmp, "grown.bmp"), S) == (0, f"{c['x']} {c['y']}\n", ""),
+          "the screen crop is not found exactly once")
+
+    # check: not found (the screen changed under a column); the part of it found once.
+    for j in range(th):
+        screen[(40, 30 + j)] = (7, 7, 7)
+        screen[(4, 3 + j)] = (7, 7, 7)
+    write_bmp(os.path.join(tmp, "changed.bmp"), sw, sh, lambda x, y: screen[(x, y)])
+    rc, out, _ = run("check", T, os.path.join(tmp, "changed.bmp"), "--json")
+    report = json.loads(out)
+    check(rc == 1 and report["place_count"] == 0 and report["crop"], f"check, changed: {out}")
+    c, r = report["crop"], report["rival"]
+    write_bmp(os.path.join(tmp, "part.bmp"), c["width"], c["height"],
+              lambda x, y: templ[(c["x"] + x, c["y"] + y)])
+    check(run("find", os.path.join(tmp, "part.bmp"), os.path.join(tmp, "changed.bmp")) ==
+          (0, f"{r['x'] + c['x']} {r['y'] + c['y']}\n", ""), f"the crop {c} is not found once")
+
+    # check's bad inputs: one line, exit code 2.
+    for args, message in ((["check", T, "missing.bmp"], "no such file"),
+                          (["check", S, T], "is larger than"),
+                          (["check", T, S, "--min-score", "1"], "unknown option --min-score")):
+        rc, out, err = run(*args)
+        check(rc == 2 and out == "" and err.count("\n") == 1 and message in err,
+              f"{args}: {rc} {err!r}")
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == NAMESPACE_FLAG:
         devices_and_fifos(sys.argv[2])
@@ -518,7 +649,8 @@ def main():
     tests = [test_find_equals_a_plain_search, test_png_alpha_reads_back,
              test_bad_files_and_arguments, test_existing_outputs,
              test_devices_and_fifos_in_a_private_mount_namespace, test_inputs_that_never_end,
-             test_standard_output_that_cannot_be_written, test_v4_and_v5_headers]
+             test_standard_output_that_cannot_be_written, test_v4_and_v5_headers,
+             test_scores_regions_and_check]
     failed = 0
     for test in tests:
         with tempfile.TemporaryDirectory(prefix="qirvo-cli-") as tmp:

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../rect_printer.h"
+
 namespace qirvo {
 namespace {
 
@@ -51,6 +53,20 @@ TEST(CommandLine, BadLinesGiveOneClearLine) {
       {"find t.bmp s.bmp --screen", "find needs a template and a screen"},
       {"find t.bmp s.bmp --remove-background", "unknown option --remove-background"},
       {"find t.bmp s.bmp --transparent 12345", "--transparent: expected a colour"},
+      {"find t.bmp s.bmp --min-score 1.01", "--min-score: expected a score from 0 to 1"},
+      {"find t.bmp s.bmp --min-score", "--min-score needs a value"},
+      {"find t.bmp s.bmp --max 0", "--max: expected a whole number from 1 on"},
+      {"find t.bmp s.bmp --max -3", "--max: expected a whole number"},
+      {"find t.bmp s.bmp --max 99999999999999999999999", "--max: expected a whole number"},
+      {"find t.bmp s.bmp --region 1,2,3", "--region: expected X,Y,WIDTH,HEIGHT"},
+      {"find t.bmp s.bmp --region 1,2,3,4,5", "--region: expected X,Y,WIDTH,HEIGHT"},
+      {"find t.bmp s.bmp --region 1,2,0,4", "--region: expected X,Y,WIDTH,HEIGHT"},
+      {"find t.bmp s.bmp --region 1,,3,4", "--region: expected X,Y,WIDTH,HEIGHT"},
+      {"find t.bmp s.bmp --region 1,2,3000000000,4", "--region: expected X,Y,WIDTH,HEIGHT"},
+      {"find t.bmp s.bmp --json=1", "--json takes no value"},
+      {"check t.bmp", "check needs a template and a screen"},
+      {"check t.bmp s.bmp --min-score 0.9", "unknown option --min-score"},
+      {"check t.bmp s.bmp --max 1", "unknown option --max"},
   };
   for (const std::vector<std::string>& line :
        {std::vector<std::string>{"key", "", "o.bmp", "--key", "000000"},
@@ -139,11 +155,36 @@ TEST(CommandLine, FindLines) {
     const char* line;
     FindRequest want;
   };
+  const auto find = [](std::string templ, std::string screen, auto change) {
+    FindRequest r;
+    r.templatePath = std::move(templ);
+    r.screenPath = std::move(screen);
+    if (r.screenPath.empty()) r.source = ScreenSource::LiveScreen;
+    change(r);
+    return r;
+  };
+  const auto same = [](FindRequest&) {};
   const Good cases[] = {
-      {"find t.bmp s.bmp", {"t.bmp", ScreenSource::File, "s.bmp", 1.0, kBlack}},
-      {"find t.bmp --screen", {"t.bmp", ScreenSource::LiveScreen, "", 1.0, kBlack}},
-      {"find --threshold .85 --transparent FFFFFF t.bmp s.bmp",
-       {"t.bmp", ScreenSource::File, "s.bmp", 0.85, kWhite}},
+      {"find t.bmp s.bmp", find("t.bmp", "s.bmp", same)},
+      {"find t.bmp --screen", find("t.bmp", "", same)},
+      {"find --threshold .85 --transparent FFFFFF t.bmp s.bmp", find("t.bmp", "s.bmp",
+                                                                     [](FindRequest& r) {
+                                                                       r.threshold = 0.85;
+                                                                       r.transparent = kWhite;
+                                                                     })},
+      {"find t.bmp s.bmp --json --min-score 0.9 --max 3 --region -1920,-8,1920,1088",
+       find("t.bmp", "s.bmp",
+            [](FindRequest& r) {
+              r.format = OutputFormat::Json;
+              r.minScore = 0.9;
+              r.maxResults = 3;
+              r.region = Rect{-1920, -8, 0, 1080};
+            })},
+      {"find t.bmp --screen --min-score=0 --region=0,0,1,1", find("t.bmp", "",
+                                                                  [](FindRequest& r) {
+                                                                    r.minScore = 0.0;
+                                                                    r.region = Rect{0, 0, 1, 1};
+                                                                  })},
   };
   for (const Good& c : cases) {
     const ParsedCommand parsed = parseCommandLine(words(c.line));
@@ -154,7 +195,19 @@ TEST(CommandLine, FindLines) {
     EXPECT_EQ(r->screenPath, c.want.screenPath) << c.line;
     EXPECT_EQ(r->threshold, c.want.threshold) << c.line;
     EXPECT_EQ(r->transparent, c.want.transparent) << c.line;
+    EXPECT_EQ(r->format, c.want.format) << c.line;
+    EXPECT_EQ(r->minScore, c.want.minScore) << c.line;
+    EXPECT_EQ(r->maxResults, c.want.maxResults) << c.line;
+    EXPECT_EQ(r->region, c.want.region) << c.line;
   }
+  const ParsedCommand check =
+      parseCommandLine(words("check t.bmp --screen --json --threshold 0.9 --region 5,6,7,8"));
+  const auto* r = std::get_if<CheckRequest>(&check);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->source, ScreenSource::LiveScreen);
+  EXPECT_EQ(r->format, OutputFormat::Json);
+  EXPECT_EQ(r->threshold, 0.9);
+  EXPECT_EQ(r->region, (Rect{5, 6, 12, 14}));
 }
 
 TEST(CommandLine, HelpAndVersion) {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <iostream>
 
-#include "backends/qt/x11_screen.h"
+#include "backends/qt/command_line_screen.h"
 #include "cli/run_command_line.h"
 
 namespace qirvo {
@@ -32,14 +32,7 @@ int runQtCommandLine(int argc, char** argv) {
   holdClosedStandardStreams();
   const std::vector<std::string> args(argv + 1, argv + argc);
   CommandLineServices services;
-  services.grabScreen = [](std::string& problem) -> std::optional<Raster> {
-    X11Screen screen;
-    if (!screen.ok()) {
-      problem = "no X display (is DISPLAY set?)";
-      return std::nullopt;
-    }
-    return screen.grab(screen.rootRect());
-  };
+  services.grabScreen = grabScreenForCommandLine;
   std::ios::sync_with_stdio(false);
   return runCommandLine(args, std::cout, std::cerr, services);
 }
