@@ -142,60 +142,54 @@ int runKey(const KeyRequest& r, std::ostream& out, Failure& failure) {
 
 // The screen of find and check, with where its top-left pixel lies: (0, 0) for a picture,
 // the desktop's corner for a grab.
-struct SearchedScreen {
-  Point origin;
-  Raster pixels;
-};
-
 template <class Request>
-std::optional<SearchedScreen> screenOf(const Request& r, const CommandLineServices& services,
-                                       Failure& failure) {
+std::optional<ScreenGrab> screenOf(const Request& r, const CommandLineServices& services,
+                                   Failure& failure) {
   if (r.source == ScreenSource::File) {
     auto picture = readPicture(r.screenPath, failure);
     if (!picture) return std::nullopt;
-    return SearchedScreen{{0, 0}, std::move(*picture)};
+    return ScreenGrab{{0, 0}, std::move(*picture)};
   }
   std::string problem = "no screen to grab here";
   std::optional<ScreenGrab> grab;
   if (services.grabScreen) grab = services.grabScreen(problem);
-  if (!grab) {
-    failure.message = "cannot grab the screen: " + problem;
-    return std::nullopt;
-  }
-  return SearchedScreen{grab->origin, std::move(grab->pixels)};
+  if (!grab) failure.message = "cannot grab the screen: " + problem;
+  return grab;
 }
 
 std::string sizeText(int width, int height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
+template <class Request>
+std::string screenName(const Request& r) {
+  return r.source == ScreenSource::LiveScreen ? std::string("the screen")
+                                              : pathForMessage(r.screenPath);
+}
+
 // The template fits the screen, and the region (in the screen's coordinates) holds a place
 // for it; then the region in the picture's own coordinates.
-template <class Request>
-bool placesFor(const Request& r, const Raster& templ, const SearchedScreen& screen,
-               std::optional<Rect>& region, Failure& failure) {
-  const std::string screenName = r.source == ScreenSource::LiveScreen
-                                     ? std::string("the screen")
-                                     : pathForMessage(r.screenPath);
+bool placesFor(const Raster& templ, const std::string& templateName, const ScreenGrab& screen,
+               const std::string& screenName, std::optional<Rect>& region, std::string& problem) {
   if (templ.width() > screen.pixels.width() || templ.height() > screen.pixels.height()) {
-    failure.message = "the template " + pathForMessage(r.templatePath) + " (" +
-                      sizeText(templ.width(), templ.height()) + ") is larger than " + screenName +
-                      " (" + sizeText(screen.pixels.width(), screen.pixels.height()) +
-                      "): it can be found nowhere; are the two swapped?";
+    problem = "the template " + templateName + " (" + sizeText(templ.width(), templ.height()) +
+              ") is larger than " + screenName + " (" +
+              sizeText(screen.pixels.width(), screen.pixels.height()) +
+              "): it can be found nowhere; are the two swapped?";
     return false;
   }
-  if (!r.region) return true;
-  region = r.region->moved({-screen.origin.x, -screen.origin.y});
+  if (!region) return true;
+  const Rect given = *region;
+  region = given.moved({-screen.origin.x, -screen.origin.y});
   const Rect inside = region->intersected(screen.pixels.bounds());
   if (inside.width() < templ.width() || inside.height() < templ.height()) {
-    const Rect given = *r.region;
     const Rect area = screen.pixels.bounds().moved(screen.origin);
-    failure.message = "--region " + std::to_string(given.left) + "," + std::to_string(given.top) +
-                      "," + std::to_string(given.width()) + "," + std::to_string(given.height()) +
-                      " has no room for the " + sizeText(templ.width(), templ.height()) +
-                      " template within " + screenName + " (" + std::to_string(area.left) + "," +
-                      std::to_string(area.top) + " to " + std::to_string(area.right) + "," +
-                      std::to_string(area.bottom) + ")";
+    problem = "--region " + std::to_string(given.left) + "," + std::to_string(given.top) + "," +
+              std::to_string(given.width()) + "," + std::to_string(given.height()) +
+              " has no room for the " + sizeText(templ.width(), templ.height()) +
+              " template within " + screenName + " (" + std::to_string(area.left) + "," +
+              std::to_string(area.top) + " to " + std::to_string(area.right) + "," +
+              std::to_string(area.bottom) + ")";
     return false;
   }
   return true;
@@ -207,20 +201,18 @@ int runFind(const FindRequest& r, std::ostream& out, const CommandLineServices& 
   if (!templ) return kExitError;
   const auto screen = screenOf(r, services, failure);
   if (!screen) return kExitError;
-  ScoredQuery query{
-      {r.threshold, r.transparent}, r.minScore.value_or(1.0), std::nullopt, r.maxResults};
-  if (!placesFor(r, *templ, *screen, query.region, failure)) return kExitError;
-  auto found = searchScored(screen->pixels, *templ, query);
+  const ScoredQuery query{
+      {r.threshold, r.transparent}, r.minScore.value_or(1.0), r.region, r.maxResults};
+  const auto found = findPlaces(*templ, pathForMessage(r.templatePath), *screen, screenName(r),
+                                query, failure.message);
+  if (!found) return kExitError;
   const PlaceStyle style = r.format == OutputFormat::Json ? PlaceStyle::Json
                            : r.minScore                   ? PlaceStyle::WithScore
                                                           : PlaceStyle::Position;
   std::string text;
-  for (ScoredMatch& m : found) {
-    m.at = {m.at.x + screen->origin.x, m.at.y + screen->origin.y};
-    text += placeLine(m, style);
-  }
+  for (const ScoredMatch& m : *found) text += placeLine(m, style);
   if (!writeOut(out, text, failure)) return kExitError;
-  return found.empty() ? kExitNotFound : kExitDone;
+  return found->empty() ? kExitNotFound : kExitDone;
 }
 
 int runCheck(const CheckRequest& r, std::ostream& out, const CommandLineServices& services,
@@ -229,8 +221,10 @@ int runCheck(const CheckRequest& r, std::ostream& out, const CommandLineServices
   if (!templ) return kExitError;
   const auto screen = screenOf(r, services, failure);
   if (!screen) return kExitError;
-  std::optional<Rect> region;
-  if (!placesFor(r, *templ, *screen, region, failure)) return kExitError;
+  std::optional<Rect> region = r.region;
+  if (!placesFor(*templ, pathForMessage(r.templatePath), *screen, screenName(r), region,
+                 failure.message))
+    return kExitError;
   const CheckReport report =
       checkTemplate(screen->pixels, *templ, {r.threshold, r.transparent}, region);
   const std::string text = r.format == OutputFormat::Json ? checkJson(report, screen->origin)
@@ -240,6 +234,25 @@ int runCheck(const CheckRequest& r, std::ostream& out, const CommandLineServices
 }
 
 }  // namespace
+
+std::optional<Raster> readPictureFile(const std::string& path, std::string& problem) {
+  Failure failure;
+  auto picture = readPicture(path, failure);
+  if (!picture) problem = failure.message;
+  return picture;
+}
+
+std::optional<std::vector<ScoredMatch>> findPlaces(const Raster& templ,
+                                                   const std::string& templateName,
+                                                   const ScreenGrab& screen,
+                                                   const std::string& screenName, ScoredQuery query,
+                                                   std::string& problem) {
+  if (!placesFor(templ, templateName, screen, screenName, query.region, problem))
+    return std::nullopt;
+  auto found = searchScored(screen.pixels, templ, query);
+  for (ScoredMatch& m : found) m.at = {m.at.x + screen.origin.x, m.at.y + screen.origin.y};
+  return found;
+}
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const CommandLineServices& services) {
