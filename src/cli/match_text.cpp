@@ -1,10 +1,20 @@
 #include "cli/match_text.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 namespace qirvo {
 
 namespace {
+
+// Texts put together by appending: GCC 12 warns (falsely) of overlapping copies in chains
+// of "literal" + string.
+std::string cat(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (const std::string_view p : parts) out.append(p);
+  return out;
+}
 
 std::string number(int v) {
   return std::to_string(v);
@@ -42,7 +52,7 @@ std::string scoreText(const ScoredMatch& m) {
   std::string digits = std::to_string(micro);
   digits.insert(0, 6 - digits.size(), '0');
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  return "0." + digits;
+  return cat({"0.", digits});
 }
 
 std::string placeLine(const ScoredMatch& m, PlaceStyle style) {
@@ -58,23 +68,23 @@ std::string placeLine(const ScoredMatch& m, PlaceStyle style) {
 }
 
 std::string checkText(const CheckReport& r, Point origin) {
-  std::string t = "places: " + std::to_string(r.placeCount);
+  std::string t = cat({"places: ", std::to_string(r.placeCount)});
   if (!r.places.empty()) {
     t += " at";
     for (const Point p : r.places) {
       const Point q = moved(p, origin);
-      t += " " + number(q.x) + "," + number(q.y);
+      t += cat({" ", number(q.x), ",", number(q.y)});
     }
     if (r.placeCount > r.places.size()) t += " ...";
   }
   t += "\n";
   if (r.rival) {
     const Point q = moved(r.rival->at, origin);
-    t += "rival: " + scoreText(*r.rival) + " at " + number(q.x) + "," + number(q.y);
+    t += cat({"rival: ", scoreText(*r.rival), " at ", number(q.x), ",", number(q.y)});
     if (r.placeCount == 0)
       t += " (the closest place)";
     else
-      t += " (margin " + marginText(r) + ")";
+      t += cat({" (margin ", marginText(r), ")"});
     t += "\n";
   } else if (r.placeCount <= r.places.size()) {
     t += "rival: none (no place elsewhere shares a sixteenth of the template pixel for pixel)\n";
@@ -85,24 +95,24 @@ std::string checkText(const CheckReport& r, Point origin) {
   if (r.unique()) return t;
   if (r.crop) {
     const Rect c = r.crop->moved(moved(r.rival->at, origin));
-    t += "crop: " + rectText(*r.crop) + " of the template (found once, at " + number(c.left) + "," +
-         number(c.top) + ")\n";
+    t += cat({"crop: ", rectText(*r.crop), " of the template (found once, at ", number(c.left), ",",
+              number(c.top), ")\n"});
   } else if (r.placeCount > 1) {
     t += "crop: none (every part of the template is found wherever the whole is)\n";
   } else {
     t += "crop: none found\n";
   }
   if (r.screenCrop)
-    t += "screen crop: " + rectText(r.screenCrop->moved(origin)) +
-         " (found once; it holds the template's first place)\n";
+    t += cat({"screen crop: ", rectText(r.screenCrop->moved(origin)),
+              " (found once; it holds the template's first place)\n"});
   return t;
 }
 
 std::string checkJson(const CheckReport& r, Point origin) {
   std::string t = "{\"places\":[";
   for (std::size_t i = 0; i < r.places.size(); ++i)
-    t += (i ? "," : "") + jsonPoint(moved(r.places[i], origin)) + "}";
-  t += "],\"place_count\":" + std::to_string(r.placeCount);
+    t += cat({i ? "," : "", jsonPoint(moved(r.places[i], origin)), "}"});
+  t += cat({"],\"place_count\":", std::to_string(r.placeCount)});
   t += std::string(",\"unique\":") + (r.unique() ? "true" : "false");
   t += ",\"rival\":";
   if (r.rival) {
@@ -110,9 +120,9 @@ std::string checkJson(const CheckReport& r, Point origin) {
   } else {
     t += "null";
   }
-  t += ",\"margin\":" + (r.rival && r.placeCount > 0 ? marginText(r) : std::string("null"));
-  t += ",\"crop\":" + (r.crop ? jsonRect(*r.crop) : std::string("null"));
-  t += ",\"screen_crop\":" + (r.screenCrop ? jsonRect(r.screenCrop->moved(origin)) : "null");
+  t += cat({",\"margin\":", r.rival && r.placeCount > 0 ? marginText(r) : "null"});
+  t += cat({",\"crop\":", r.crop ? jsonRect(*r.crop) : "null"});
+  t += cat({",\"screen_crop\":", r.screenCrop ? jsonRect(r.screenCrop->moved(origin)) : "null"});
   return t + "}\n";
 }
 

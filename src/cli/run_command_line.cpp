@@ -15,6 +15,7 @@
 #include "fileio/path_text.h"
 #include "fileio/read_file.h"
 #include "fileio/replace_file.h"
+#include "files/utf8_path.h"
 #include "picture/outside_picture.h"
 #include "picture/png_bytes.h"
 
@@ -51,7 +52,8 @@ std::string reasonText(const std::error_code& e, Side side) {
 }
 
 std::optional<Raster> readPicture(const std::string& path, Failure& failure) {
-  const ReadFile read = readFile(path, outsidePictureLength, kLargestOutsidePictureFile);
+  const ReadFile read =
+      readFile(pathFromUtf8(path), outsidePictureLength, kLargestOutsidePictureFile);
   if (read.error == std::errc::is_a_directory) {
     failure.message = pathForMessage(path) + ": is a folder, not a picture";
     return std::nullopt;
@@ -71,7 +73,7 @@ std::optional<Raster> readPicture(const std::string& path, Failure& failure) {
 }
 
 bool endsWithPng(const std::string& path) {
-  const std::string ext = fs::path(path).extension().string();
+  const std::string ext = utf8FromPath(pathFromUtf8(path).extension());
   return ext.size() == 4 && ext[0] == '.' && (ext[1] | 0x20) == 'p' && (ext[2] | 0x20) == 'n' &&
          (ext[3] | 0x20) == 'g';
 }
@@ -94,7 +96,7 @@ bool writeOutput(const std::string& path, const std::vector<std::uint8_t>& bytes
   if (path == kStandardOutputName)
     return writeOut(out, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, failure);
   std::error_code reason;
-  if (writeFile(path, bytes, kLikeCopy, reason) == WriteOutcome::Written) return true;
+  if (writeFile(pathFromUtf8(path), bytes, kLikeCopy, reason) == WriteOutcome::Written) return true;
   failure.message =
       "cannot write " + pathForMessage(path) + ": " + reasonText(reason, Side::Writing);
   return false;
@@ -105,8 +107,9 @@ bool writeOutput(const std::string& path, const std::vector<std::uint8_t>& bytes
 bool outputIsTheInput(const KeyRequest& r) {
   if (r.output == kStandardOutputName) return false;
   std::error_code ec;
-  if (!fs::is_regular_file(r.output, ec)) return false;
-  return fs::equivalent(r.input, r.output, ec) && !ec;
+  const fs::path output = pathFromUtf8(r.output);
+  if (!fs::is_regular_file(output, ec)) return false;
+  return fs::equivalent(pathFromUtf8(r.input), output, ec) && !ec;
 }
 
 int runKey(const KeyRequest& r, std::ostream& out, Failure& failure) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "backends/win32/win32_command_line.h"
 #include "backends/win32/win32_http.h"
 #include "backends/win32/win32_platform.h"
 #include "backends/win32/win32_run_directory.h"
@@ -15,6 +16,8 @@
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // The promotion loader's transfer runs in a child process of this program.
   if (const int child = qirvo::runHttpGetChild(__argc, __wargv); child >= 0) return child;
+  // With arguments it is a command-line tool, as on Linux: no window.
+  if (__argc > 1) return qirvo::runWin32CommandLine(__argc, __wargv);
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
