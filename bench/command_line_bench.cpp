@@ -8,6 +8,8 @@
 #include <cstdlib>
 
 #include "cli/key_picture.h"
+#include "cli/scored_search.h"
+#include "cli/template_check.h"
 #include "cli/template_search.h"
 #include "desktop_picture.h"
 #include "picture/key_rule.h"
@@ -111,6 +113,34 @@ void keyFull(benchmark::State& state, double threshold) {
 }
 BENCHMARK_CAPTURE(keyFull, exact, 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(keyFull, threshold_0_9, 0.9)->Unit(benchmark::kMillisecond);
+
+// check of the typical template: its one place, the nearest rival through the template's
+// tiles, on the desktop-like screen.
+void BM_CheckTypical(benchmark::State& state) {
+  static const Raster screen = bench::desktopPicture();
+  static const Raster templ = crop(screen, bench::kTemplateRect);
+  const CheckReport r = checkTemplate(screen, templ, {1.0, kBlack}, std::nullopt);
+  require(r.unique() && r.rival.has_value(), "typical check: not unique, or no rival");
+  const ScoredMatch plain = scoreAt(screen, templ, r.rival->at, {1.0, kBlack});
+  require(plain == *r.rival, "typical check: the rival's score differs from the plain count");
+  for (auto _ : state) benchmark::DoNotOptimize(checkTemplate(screen, templ, {1.0, kBlack}, {}));
+  state.counters["rival"] = r.rival->score();
+}
+BENCHMARK(BM_CheckTypical)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Near matches from a score of 0.95 and 0.8: every place is compared until it fails more
+// pixels than the score allows.
+void findNear(benchmark::State& state, double minScore) {
+  static const Raster screen = bench::desktopPicture();
+  static const Raster templ = crop(screen, bench::kTemplateRect);
+  const ScoredQuery q{{1.0, kBlack}, minScore, std::nullopt, SIZE_MAX};
+  const auto found = searchScored(screen, templ, q);
+  require(!found.empty() && found[0].exact(), "near search lost the exact place");
+  for (auto _ : state) benchmark::DoNotOptimize(searchScored(screen, templ, q));
+  state.counters["places"] = static_cast<double>(found.size());
+}
+BENCHMARK_CAPTURE(findNear, score_0_95, 0.95)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(findNear, score_0_8, 0.8)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace qirvo

@@ -4,8 +4,9 @@
     places = qirvo.find("button.bmp")            # [(x, y, score), ...] on the screen now
     qirvo.find("button.bmp", "shot.bmp", threshold=0.95, min_score=0.9, max_results=1)
 
-A template or a screen is a BMP file's path, or raw 24-bit RGB pixels with their size as
-(data, width, height): width * height * 3 bytes, red, green, blue, the top line first.
+A template or a screen is a BMP file's path, raw 24-bit RGB pixels with their size as
+(data, width, height) (width * height * 3 bytes, red, green, blue, the top line first), or
+a qirvo.Picture of either, read once for many searches.
 The search is the program's own, through its C interface (libqirvo.so beside this file), so
 the module, the command line and the window match pixels by the same rule."""
 
@@ -13,7 +14,7 @@ import ctypes
 import json
 import os
 
-__all__ = ["Error", "find", "check", "key"]
+__all__ = ["Error", "Picture", "find", "check", "key"]
 
 
 class Error(Exception):
@@ -47,6 +48,8 @@ def _load():
     lib.qirvo_picture_from_rgb.restype = picture
     lib.qirvo_picture_grab_screen.argtypes = error
     lib.qirvo_picture_grab_screen.restype = picture
+    lib.qirvo_picture_size.argtypes = (picture, *(ctypes.POINTER(ctypes.c_int),) * 4)
+    lib.qirvo_picture_size.restype = None
     lib.qirvo_picture_free.argtypes = (picture,)
     lib.qirvo_picture_free.restype = None
     lib.qirvo_find.argtypes = (picture, picture, ctypes.POINTER(_Options),
@@ -85,10 +88,12 @@ def _colour(value, name):
     raise Error(f"{name}: expected a colour as (r, g, b) or 'RRGGBB', not {value!r}")
 
 
-class _Picture:
-    """A picture held by the library, freed when it goes."""
+class Picture:
+    """A picture held in memory, to search many times without reading it again: a BMP
+    file's path, (rgb_bytes, width, height), or None for the screen now. width, height and
+    origin (where its top-left pixel lies on the desktop) tell its place."""
 
-    def __init__(self, source, what):
+    def __init__(self, source=None, what="picture"):
         error = ctypes.create_string_buffer(1024)
         if source is None:
             handle = _lib.qirvo_picture_grab_screen(error, len(error))
@@ -108,6 +113,13 @@ class _Picture:
         if not handle:
             raise Error(_text(error))
         self.handle = handle
+        w, h, x, y = (ctypes.c_int() for _ in range(4))
+        _lib.qirvo_picture_size(handle, *(ctypes.byref(v) for v in (w, h, x, y)))
+        self.width, self.height, self.origin = w.value, h.value, (x.value, y.value)
+
+    @staticmethod
+    def of(source, what):
+        return source if isinstance(source, Picture) else Picture(source, what)
 
     def __del__(self):
         if getattr(self, "handle", None):
@@ -139,8 +151,8 @@ def find(template, screen=None, threshold=1.0, transparent=(0, 0, 0), region=Non
         if isinstance(max_results, bool) or not isinstance(max_results, int) or max_results < 1:
             raise Error(f"max_results: expected a whole number from 1 on, not {max_results!r}")
         options.max_results = min(max_results, 2 ** 62)
-    templ = _Picture(template, "template")
-    shot = _Picture(screen, "screen")
+    templ = Picture.of(template, "template")
+    shot = Picture.of(screen, "screen")
     matches = ctypes.POINTER(_Match)()
     count = ctypes.c_size_t()
     error = ctypes.create_string_buffer(1024)

@@ -1,8 +1,10 @@
 #include "cli/template_check.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <set>
+#include <map>
+#include <thread>
 #include <utility>
 
 #include "cli/template_probes.h"
@@ -52,9 +54,31 @@ class PlaceScorer {
   const TemplateProbes t_;
 };
 
+bool better(const ScoredMatch& a, const std::optional<ScoredMatch>& b) {
+  return !b || a.passing > b->passing ||
+         (a.passing == b->passing && std::pair(a.at.y, a.at.x) < std::pair(b->at.y, b->at.x));
+}
+
+inline constexpr int kMostThreads = 8;
+
+// Runs work(part, thread) for part 0 .. parts - 1 on as many cores as there are; `thread`
+// (below kMostThreads) tells which thread runs it.
+template <class Work>
+void onCores(int parts, Work work) {
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+                                 std::clamp(parts, 1, kMostThreads));
+  std::atomic<int> next{0};
+  const auto run = [&](int thread) {
+    for (int part = next++; part < parts; part = next++) work(part, thread);
+  };
+  std::vector<std::jthread> helpers;
+  for (int i = 1; i < threads; ++i) helpers.emplace_back(run, i);
+  run(0);
+}
+
 // The best place that overlaps none of `places`, among those that share a tile of the
-// template pixel for pixel. A place is scored only as far as it can still beat the best so
-// far, so a poor one costs little.
+// template pixel for pixel. Places that share more tiles are scored first, and a place only
+// as far as it can still beat the best so far, so a poor one costs little.
 std::optional<ScoredMatch> bestRival(const Raster& screen, const Raster& searched, Rect area,
                                      const Raster& templ, const SearchSettings& rule,
                                      const std::vector<Point>& places, std::size_t placeCount) {
@@ -62,42 +86,59 @@ std::optional<ScoredMatch> bestRival(const Raster& screen, const Raster& searche
   const int th = templ.height();
   // With places the search cannot list, everything overlaps one of them or is unknown.
   if (placeCount > places.size()) return std::nullopt;
-  const auto taken = [&](Point p) {
-    return std::any_of(places.begin(), places.end(),
-                       [&](Point q) { return overlaps(p, q, tw, th); });
-  };
-  const PlaceScorer scorer(screen, templ, rule);
-  std::set<std::pair<int, int>> seen;
-  std::optional<ScoredMatch> best;
   const int columns = std::min(kCheckTiles, tw);
   const int rows = std::min(kCheckTiles, th);
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
-      const Rect tile{tw * column / columns, th * row / rows, tw * (column + 1) / columns,
-                      th * (row + 1) / rows};
-      const auto sightings = findTemplate(searched, cropOf(templ, tile), rule, kTileSightings + 1);
-      if (sightings.size() > kTileSightings) continue;
-      for (const Point s : sightings) {
-        const Point at{area.left + s.x - tile.left, area.top + s.y - tile.top};
-        if (!inside({at.x, at.y, at.x + tw, at.y + th}, area) || taken(at) ||
-            !seen.insert({at.y, at.x}).second)
-          continue;
-        const auto m = scorer.score(at, best ? best->passing : 0);
-        if (!m) continue;
-        if (!best || m->passing > best->passing ||
-            (m->passing == best->passing &&
-             std::pair(m->at.y, m->at.x) < std::pair(best->at.y, best->at.x)))
-          best = m;
-      }
+  std::vector<std::vector<Point>> sightings(static_cast<std::size_t>(columns * rows));
+  onCores(columns * rows, [&](int i, int) {
+    const int row = i / columns;
+    const int column = i % columns;
+    const Rect tile{tw * column / columns, th * row / rows, tw * (column + 1) / columns,
+                    th * (row + 1) / rows};
+    auto found = findTemplate(searched, cropOf(templ, tile), rule, kTileSightings + 1);
+    if (found.size() > kTileSightings) return;
+    for (Point& s : found) s = {area.left + s.x - tile.left, area.top + s.y - tile.top};
+    sightings[static_cast<std::size_t>(i)] = std::move(found);
+  });
+  std::map<std::pair<int, int>, int> shared;  // by (y, x): how many tiles lead there
+  for (const auto& tile : sightings) {
+    for (const Point at : tile) {
+      if (!inside({at.x, at.y, at.x + tw, at.y + th}, area)) continue;
+      if (std::any_of(places.begin(), places.end(),
+                      [&](Point q) { return overlaps(at, q, tw, th); }))
+        continue;
+      ++shared[{at.y, at.x}];
     }
   }
-  return best;
+  std::vector<std::pair<int, Point>> order;
+  for (const auto& [yx, tiles] : shared) order.push_back({tiles, {yx.second, yx.first}});
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  const PlaceScorer scorer(screen, templ, rule);
+  std::atomic<int> bound{0};  // the best count so far: a place below it is given up
+  std::vector<std::optional<ScoredMatch>> best(kMostThreads);  // each thread's own
+  constexpr int kBatch = 64;
+  const int batches = static_cast<int>((order.size() + kBatch - 1) / kBatch);
+  onCores(batches, [&](int batch, int thread) {
+    auto& mine = best[static_cast<std::size_t>(thread)];
+    const std::size_t end = std::min(order.size(), static_cast<std::size_t>(batch + 1) * kBatch);
+    for (std::size_t i = static_cast<std::size_t>(batch) * kBatch; i < end; ++i) {
+      const auto m = scorer.score(order[i].second, bound.load(std::memory_order_relaxed));
+      if (!m || !better(*m, mine)) continue;
+      mine = m;
+      for (int b = bound.load(); b < m->passing && !bound.compare_exchange_weak(b, m->passing);) {
+      }
+    }
+  });
+  std::optional<ScoredMatch> all;
+  for (const auto& m : best)
+    if (m && better(*m, all)) all = m;
+  return all;
 }
 
 // The smallest part of the template that matches at `anchor` and nowhere else; parts with
 // nothing to compare are skipped.
-std::optional<Rect> uniqueCrop(const Raster& screen, const Raster& templ,
-                               const SearchSettings& rule, Rect area, Point anchor) {
+std::optional<Rect> uniqueCrop(const Raster& screen, const Raster& searched, const Raster& templ,
+                               const SearchSettings& rule, Point anchor) {
   const int tw = templ.width();
   const int th = templ.height();
   std::vector<std::pair<int, int>> shapes;
@@ -105,7 +146,6 @@ std::optional<Rect> uniqueCrop(const Raster& screen, const Raster& templ,
     for (int w = 1; w <= tw; ++w) shapes.push_back({w, h});
   std::stable_sort(shapes.begin(), shapes.end(),
                    [](auto a, auto b) { return a.first * a.second < b.first * b.second; });
-  const Raster searched = cropOf(screen, area);
   int trials = 0;
   for (const auto& [w, h] : shapes) {
     for (int y = 0; y + h <= th; ++y) {
@@ -169,14 +209,17 @@ CheckReport checkTemplate(const Raster& screen, const Raster& templ, const Searc
   if (region) area = area.intersected(*region);
   if (templ.empty() || templ.width() > area.width() || templ.height() > area.height())
     return report;
-  const Raster searched = cropOf(screen, area);
+  // The screen itself when the region is all of it: a copy of a screen costs milliseconds.
+  const bool whole = area == screen.bounds();
+  const Raster part = whole ? Raster() : cropOf(screen, area);
+  const Raster& searched = whole ? screen : part;
   const auto all = findTemplate(searched, templ, rule);
   report.placeCount = all.size();
   for (std::size_t i = 0; i < all.size() && i < kListedPlaces; ++i)
     report.places.push_back({all[i].x + area.left, all[i].y + area.top});
   report.rival = bestRival(screen, searched, area, templ, rule, report.places, report.placeCount);
   if (report.placeCount == 0 && report.rival)
-    report.crop = uniqueCrop(screen, templ, rule, area, report.rival->at);
+    report.crop = uniqueCrop(screen, searched, templ, rule, report.rival->at);
   if (report.placeCount > 1 && report.placeCount <= kListedPlaces)
     report.screenCrop = uniqueScreenCrop(screen, templ, rule, area, report.places);
   return report;

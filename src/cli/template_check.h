@@ -32,7 +32,7 @@ inline constexpr std::size_t kListedPlaces = 100;
 // of them pixel for pixel fails in each sixteenth of the template, and is not scored.
 inline constexpr int kCheckTiles = 4;
 // A tile found in more places than this (a plain area of the screen) leads nowhere.
-inline constexpr std::size_t kTileSightings = 20000;
+inline constexpr std::size_t kTileSightings = 1000;
 // Parts of the template tried for the crop, smallest first, before giving up.
 inline constexpr int kCropTrials = 400;
 
