@@ -174,8 +174,9 @@ std::optional<Rect> parseRegion(std::string_view text) {
     if (part.empty() || ec != std::errc() || end != part.data() + part.size()) return std::nullopt;
     text.remove_prefix(i < 3 ? comma + 1 : comma);
   }
+  // Far beyond any desktop, and the far corner still a plain int.
   constexpr std::int64_t kLimit = 1 << 30;
-  for (const std::int64_t c : v)
+  for (const std::int64_t c : {v[0], v[1], v[0] + v[2], v[1] + v[3]})
     if (c < -kLimit || c > kLimit) return std::nullopt;
   if (v[2] < 1 || v[3] < 1) return std::nullopt;
   return Rect{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[0] + v[2]),

@@ -141,6 +141,29 @@ std::optional<Rect> uniqueCrop(const Raster& screen, const Raster& searched, con
                                const SearchSettings& rule, Point anchor) {
   const int tw = templ.width();
   const int th = templ.height();
+  // Counts over the template's rectangles, from sums of its top-left parts: the pixels
+  // compared, and those that fail at the anchor. A part matches there when it holds no
+  // failing pixel, so millions of parts cost no more than a look each.
+  const auto at = [&](const std::vector<int>& sums, int x, int y) {
+    return sums[static_cast<std::size_t>(y) * (tw + 1) + x];
+  };
+  std::vector<int> compared(static_cast<std::size_t>(tw + 1) * (th + 1));
+  std::vector<int> failing(compared.size());
+  for (int y = 0; y < th; ++y) {
+    for (int x = 0; x < tw; ++x) {
+      const ColourValue t = templ.at(x, y);
+      const bool counts = t != rule.transparent;
+      const bool fails =
+          counts && !pixelMatches(screen.at(anchor.x + x, anchor.y + y), t, rule.threshold);
+      const std::size_t i = static_cast<std::size_t>(y + 1) * (tw + 1) + x + 1;
+      compared[i] = counts + at(compared, x + 1, y) + at(compared, x, y + 1) - at(compared, x, y);
+      failing[i] = fails + at(failing, x + 1, y) + at(failing, x, y + 1) - at(failing, x, y);
+    }
+  }
+  const auto count = [&](const std::vector<int>& sums, Rect r) {
+    return at(sums, r.right, r.bottom) - at(sums, r.left, r.bottom) - at(sums, r.right, r.top) +
+           at(sums, r.left, r.top);
+  };
   std::vector<std::pair<int, int>> shapes;
   for (int h = 1; h <= th; ++h)
     for (int w = 1; w <= tw; ++w) shapes.push_back({w, h});
@@ -151,11 +174,9 @@ std::optional<Rect> uniqueCrop(const Raster& screen, const Raster& searched, con
     for (int y = 0; y + h <= th; ++y) {
       for (int x = 0; x + w <= tw; ++x) {
         const Rect part{x, y, x + w, y + h};
-        const Raster piece = cropOf(templ, part);
-        const ScoredMatch here = scoreAt(screen, piece, {anchor.x + x, anchor.y + y}, rule);
-        if (here.total == 0 || !here.exact()) continue;
+        if (count(compared, part) == 0 || count(failing, part) != 0) continue;
         if (++trials > kCropTrials) return std::nullopt;
-        if (findTemplate(searched, piece, rule, 2).size() == 1) return part;
+        if (findTemplate(searched, cropOf(templ, part), rule, 2).size() == 1) return part;
       }
     }
   }
