@@ -88,13 +88,14 @@ std::optional<ScoredMatch> bestRival(const Raster& screen, const Raster& searche
   if (placeCount > places.size()) return std::nullopt;
   const int columns = std::min(kCheckTiles, tw);
   const int rows = std::min(kCheckTiles, th);
+  const MatchTable table(rule.threshold);
   std::vector<std::vector<Point>> sightings(static_cast<std::size_t>(columns * rows));
   onCores(columns * rows, [&](int i, int) {
     const int row = i / columns;
     const int column = i % columns;
     const Rect tile{tw * column / columns, th * row / rows, tw * (column + 1) / columns,
                     th * (row + 1) / rows};
-    auto found = findTemplate(searched, cropOf(templ, tile), rule, kTileSightings + 1);
+    auto found = findTemplate(searched, cropOf(templ, tile), rule, kTileSightings + 1, table);
     if (found.size() > kTileSightings) return;
     for (Point& s : found) s = {area.left + s.x - tile.left, area.top + s.y - tile.top};
     sightings[static_cast<std::size_t>(i)] = std::move(found);

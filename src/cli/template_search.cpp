@@ -84,9 +84,15 @@ std::vector<Point> findTemplate(const Raster& screen, const Raster& templ,
 
 std::vector<Point> findTemplate(const Raster& screen, const Raster& templ,
                                 const SearchSettings& settings, std::size_t limit) {
+  if (!fits(screen, templ) || limit == 0) return {};
+  return findTemplate(screen, templ, settings, limit, MatchTable(settings.threshold));
+}
+
+std::vector<Point> findTemplate(const Raster& screen, const Raster& templ,
+                                const SearchSettings& settings, std::size_t limit,
+                                const MatchTable& table) {
   std::vector<Point> found;
   if (!fits(screen, templ) || limit == 0) return found;
-  const MatchTable table(settings.threshold);
   std::vector<Probe> probes = templateProbes(templ, screen.width(), settings, table).probes;
   if (probes.empty()) {
     // Nothing to compare: the template matches wherever it fits.

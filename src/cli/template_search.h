@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "picture/colour_value.h"
+#include "picture/match_rule.h"
 #include "picture/raster.h"
 #include "picture/rect.h"
 
@@ -21,6 +22,11 @@ std::vector<Point> findTemplate(const Raster& screen, const Raster& templ,
 // The same, stopping once `limit` places are found: the first `limit` of them.
 std::vector<Point> findTemplate(const Raster& screen, const Raster& templ,
                                 const SearchSettings& settings, std::size_t limit);
+// The same with the rule's table for settings.threshold made already, for a caller that
+// searches many templates at one threshold.
+std::vector<Point> findTemplate(const Raster& screen, const Raster& templ,
+                                const SearchSettings& settings, std::size_t limit,
+                                const MatchTable& table);
 
 // The same answer the plain way: every position, every pixel in reading order. The
 // reference that tests and benchmarks hold findTemplate to.
