@@ -134,9 +134,11 @@ def find(template, screen=None, threshold=1.0, transparent=(0, 0, 0), region=Non
     order; with min_score, near matches too, overlapping ones told once, best first.
     region is (x, y, width, height). Raises qirvo.Error as the command line exits with 2."""
     options = _Options()
-    for name, value in (("threshold", threshold), ("min_score", min_score)):
-        if value is not None and (isinstance(value, bool) or not isinstance(value, (int, float))
-                                  or not 0 <= value <= 1):
+    for name, value, optional in (("threshold", threshold, False),
+                                  ("min_score", min_score, True)):
+        if value is None and optional:
+            continue
+        if isinstance(value, bool) or not isinstance(value, (int, float)) or not 0 <= value <= 1:
             raise Error(f"{name}: expected a number from 0 to 1, not {value!r}")
     options.threshold = threshold
     options.transparent = _colour(transparent, "transparent")
@@ -193,6 +195,10 @@ def _hex(value, name):
 def check(template, screen=None, threshold=1.0, transparent=(0, 0, 0), region=None):
     """`qirvo check` of template files: a dict with places, place_count, unique, rival,
     margin, crop and screen_crop, as `qirvo check --json` prints it."""
+    for name, value in (("template", template), ("screen", screen)):
+        if value is not None and not isinstance(value, (str, bytes, os.PathLike)):
+            raise Error(f"{name}: check takes a file's path (or None for the screen), not "
+                        f"{type(value).__name__}")
     args = ["check", "--json", "--threshold", repr(float(threshold)),
             "--transparent", _hex(transparent, "transparent")]
     if region is not None:

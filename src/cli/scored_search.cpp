@@ -1,6 +1,7 @@
 #include "cli/scored_search.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <thread>

@@ -1,6 +1,7 @@
 #include "cli/template_check.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <cstdint>
 #include <map>
