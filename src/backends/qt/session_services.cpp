@@ -11,14 +11,14 @@ namespace qirvo {
 
 namespace {
 
-// A session whose screen no client may read: it says so, and shows black.
+// A session whose screen no client may read: it says so, refuses every snapshot (a black
+// one would look like a frozen screen that shows nothing), and reads black.
 class BlankScreen : public ScreenReader {
  public:
   BlankScreen() : ScreenReader({.liveReads = false, .snapshot = SnapshotTiming::Immediate}) {}
   Rect area() override { return qtScreenArea(); }
-  void takeSnapshot(std::function<void(std::optional<Snapshot>)> done) override {
-    const Rect all = area();
-    done(Snapshot{all, Raster(all.width(), all.height())});
+  void takeSnapshot(SnapshotDone done) override {
+    done(SnapshotRefused{SnapshotRefusal::NoSource, {}});
   }
   Raster grab(Rect r) override { return Raster(r.width(), r.height()); }
   std::optional<ColourValue> pixelUnderPointer() override { return std::nullopt; }

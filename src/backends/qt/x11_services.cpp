@@ -12,7 +12,7 @@ Rect X11ScreenReader::area() {
   return qtScreenArea();
 }
 
-void X11ScreenReader::takeSnapshot(std::function<void(std::optional<Snapshot>)> done) {
+void X11ScreenReader::takeSnapshot(SnapshotDone done) {
   snapshotNow(done);
 }
 

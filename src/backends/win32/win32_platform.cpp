@@ -144,7 +144,7 @@ Rect Win32Platform::area() {
   return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-void Win32Platform::takeSnapshot(std::function<void(std::optional<Snapshot>)> done) {
+void Win32Platform::takeSnapshot(SnapshotDone done) {
   snapshotNow(done);
 }
 

@@ -49,7 +49,7 @@ class Win32Platform : public SingleObjectPlatform {
   void completeClose(Window& w) override;
 
   Rect area() override;
-  void takeSnapshot(std::function<void(std::optional<Snapshot>)> done) override;
+  void takeSnapshot(SnapshotDone done) override;
   Raster grab(Rect r) override;
   std::optional<ColourValue> pixelUnderPointer() override;
 
