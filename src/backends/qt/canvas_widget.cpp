@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/qt/own_pointer.h"
 #include "backends/qt/qt_cursors.h"
 #include "backends/qt/qt_keys.h"
 #include "backends/qt/timing.h"
@@ -72,7 +73,14 @@ Point CanvasWidget::toPixels(const QPointF& logical) const {
   // negative.
   const Point d = devicePixelOf(logical);
   const auto pictureOf = [b = block()](int v) { return v >= 0 ? v / b : -((-v + b - 1) / b); };
-  return {pictureOf(d.x), pictureOf(d.y)};
+  const Point at{pictureOf(d.x), pictureOf(d.y)};
+  // Before any handler runs: one that reads the colour under the pointer finds this pixel.
+  const double dpr = devicePixelRatioF();
+  const QPoint origin = mapToGlobal(QPoint(0, 0));
+  OwnPointer::over(*control_.canvas(), at,
+                   {static_cast<int>(std::lround(origin.x() * dpr)) + d.x,
+                    static_cast<int>(std::lround(origin.y() * dpr)) + d.y});
+  return at;
 }
 
 void CanvasWidget::sync() {
@@ -156,6 +164,11 @@ void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   // capture overlay must still leave it.
   if (e->button() == Qt::RightButton) pressRight(control_, at);
   afterInput_();
+}
+
+void CanvasWidget::leaveEvent(QEvent* e) {
+  OwnPointer::left(*control_.canvas());
+  QWidget::leaveEvent(e);
 }
 
 void CanvasWidget::wheelEvent(QWheelEvent* e) {

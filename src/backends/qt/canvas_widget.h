@@ -41,11 +41,13 @@ class CanvasWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  void leaveEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
   // Device pixels a picture pixel spans, across and down.
   int block() const;
+  // Also tells OwnPointer where the pointer is.
   Point toPixels(const QPointF& logical) const;
   Point devicePixelOf(const QPointF& logical) const;
   // The logical area that covers these picture pixels.
