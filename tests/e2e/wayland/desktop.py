@@ -42,6 +42,7 @@ class Desktop:
     """A session script (gnome-session.sh or sway-session.sh) run in a folder of our own."""
 
     script = None
+    pattern_options = ()
     uid = None  # the session's user, when it is not ours
 
     def __init__(self):
@@ -112,7 +113,7 @@ class Desktop:
             shutil.copy(self.last_png, os.path.join(ARTIFACTS, name))
 
     def start_pattern(self):
-        self.spawn(PATTERN_WINDOW)
+        self.spawn(PATTERN_WINDOW, *self.pattern_options)
 
         # The pattern fills the screen: its far corner shows bands.
         def shown():

@@ -32,11 +32,16 @@ class Pattern : public QWidget {
 
 }  // namespace
 
+// With --tiled it is a plain window, for a tiling desktop to fill the screen with: there a
+// full-screen window would hide every other window.
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   Pattern window;
   window.setWindowTitle("pattern");
   window.setWindowFlags(Qt::FramelessWindowHint);
-  window.showFullScreen();
+  if (argc > 1 && QString(argv[1]) == "--tiled")
+    window.show();
+  else
+    window.showFullScreen();
   return app.exec();
 }

@@ -22,10 +22,11 @@ from harness import main  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 VPTR = os.environ.get("QIRVO_VPTR")
-# The lower-right quarter of the 1920 x 1080 screen shows nothing but the pattern.
-QUARTER = (960, 540, 1920, 1080)
-PROBE = (1500, 900)
-SELECTION = (1100, 600, 1300, 760)
+# The lower right of the 1920 x 1080 screen shows nothing but the pattern (MainWindow opens
+# at the top left on GNOME and in the middle on sway).
+QUARTER = (1200, 700, 1920, 1080)
+PROBE = (1800, 1000)
+SELECTION = (1300, 750, 1500, 900)
 
 
 class Gnome(Desktop):
@@ -92,6 +93,9 @@ class Sway(Desktop):
     name = "sway"
     script = "sway-session.sh"
     uid = 65534
+    # Tiled without a border, the only window fills the screen; floating windows (the
+    # program's) stay above it, where a full-screen one would hide them.
+    pattern_options = ("--tiled",)
 
     def vptr(self, *args):
         self.run(VPTR, *map(str, args))
@@ -118,9 +122,11 @@ class Sway(Desktop):
         self.run("wtype", "-s", "300", "-k", "Return")
 
     def screenshot(self):
-        shot = load_ppm(self.run("grim", "-t", "ppm", "-").stdout)
+        data = self.run("grim", "-t", "ppm", "-").stdout
         self.last_png = os.path.join(self.tmp, "shot.ppm")
-        return shot
+        with open(self.last_png, "wb") as f:
+            f.write(data)
+        return load_ppm(data)
 
     def save_png(self, name):
         if ARTIFACTS:
