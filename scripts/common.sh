@@ -13,7 +13,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev
   # Wayland: Qt's platform plugin, the client library and scanner (wlr-screencopy), and the
   # headless desktops of the end-to-end tests with their portals, PipeWire and D-Bus tools
-  qt6-wayland libwayland-dev libwayland-bin dbus-bin python3-dbus python3-gi
+  qt6-wayland libwayland-dev libwayland-bin dbus-daemon python3-dbus python3-gi
   pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gtk
   gnome-shell xdg-desktop-portal-gnome
   sway grim wtype xdg-desktop-portal-wlr
