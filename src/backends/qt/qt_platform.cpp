@@ -52,8 +52,7 @@ QtPlatform::~QtPlatform() = default;
 
 void QtPlatform::createWindow(Window& w) {
   auto view = std::make_unique<QtWindowView>(
-      w, [this](WId window) { return session_.windowExtras->pointerIn(window); },
-      [this] { syncAll(); }, [this, &w] { closeFromWindowManager(w); });
+      w, [this] { syncAll(); }, [this, &w] { closeFromWindowManager(w); });
   views_[&w] = std::move(view);
 }
 
