@@ -54,8 +54,7 @@ QtPlatform::~QtPlatform() = default;
 
 void QtPlatform::createWindow(Window& w) {
   auto view = std::make_unique<QtWindowView>(
-      w, [this](WId window) { return session_.windowExtras->pointerIn(window); },
-      [this] { syncAll(); }, [this, &w] { closeFromWindowManager(w); });
+      w, [this] { syncAll(); }, [this, &w] { closeFromWindowManager(w); });
   views_[&w] = std::move(view);
 }
 

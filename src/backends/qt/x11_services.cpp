@@ -35,10 +35,6 @@ void X11Pointer::moveTo(Point p) {
   x11_->warpPointer(p);
 }
 
-std::optional<Point> X11WindowExtras::pointerIn(WId window) {
-  return x11_->pointerIn(static_cast<std::uint32_t>(window));
-}
-
 bool X11WindowExtras::setWindowBackground(WId window, const Raster& image) {
   return x11_->setWindowBackground(static_cast<std::uint32_t>(window), image);
 }
