@@ -19,8 +19,7 @@ class QtWindowView : public QWidget {
   Q_OBJECT
 
  public:
-  // `pointerInWindow` answers where the pointer is, in device pixels (for canvases).
-  QtWindowView(Window& model, PointerInWindow pointerInWindow, std::function<void()> afterInput,
+  QtWindowView(Window& model, std::function<void()> afterInput,
                std::function<void()> closeRequested);
 
   Window& model() { return model_; }
@@ -45,7 +44,6 @@ class QtWindowView : public QWidget {
   CanvasWidget* keyTarget();
 
   Window& model_;
-  PointerInWindow pointerInWindow_;
   std::function<void()> afterInput_;
   std::function<void()> closeRequested_;
   Faces faces_;

@@ -12,7 +12,7 @@ Rect X11ScreenReader::area() {
   return qtScreenArea();
 }
 
-void X11ScreenReader::takeSnapshot(std::function<void(std::optional<Snapshot>)> done) {
+void X11ScreenReader::takeSnapshot(SnapshotDone done) {
   snapshotNow(done);
 }
 
@@ -33,10 +33,6 @@ Point X11Pointer::position() {
 
 void X11Pointer::moveTo(Point p) {
   x11_->warpPointer(p);
-}
-
-std::optional<Point> X11WindowExtras::pointerIn(WId window) {
-  return x11_->pointerIn(static_cast<std::uint32_t>(window));
 }
 
 bool X11WindowExtras::setWindowBackground(WId window, const Raster& image) {

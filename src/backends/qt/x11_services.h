@@ -16,7 +16,7 @@ class X11ScreenReader : public ScreenReader {
  public:
   explicit X11ScreenReader(std::shared_ptr<X11Screen> x11);
   Rect area() override;
-  void takeSnapshot(std::function<void(std::optional<Snapshot>)> done) override;
+  void takeSnapshot(SnapshotDone done) override;
   Raster grab(Rect r) override;
   std::optional<ColourValue> pixelUnderPointer() override;
 
@@ -37,7 +37,6 @@ class X11Pointer : public PointerDevice {
 class X11WindowExtras : public WindowExtras {
  public:
   explicit X11WindowExtras(std::shared_ptr<X11Screen> x11) : x11_(std::move(x11)) {}
-  std::optional<Point> pointerIn(WId window) override;
   bool setWindowBackground(WId window, const Raster& image) override;
   void keepOnTop(WId window) override;
   void raiseIfCovered() override;
