@@ -633,6 +633,13 @@ def test_scores_regions_and_check(tmp):
     check(run("find", os.path.join(tmp, "part.bmp"), os.path.join(tmp, "changed.bmp")) ==
           (0, f"{r['x'] + c['x']} {r['y'] + c['y']}\n", ""), f"the crop {c} is not found once")
 
+    # A Wayland session's XWayland would read black where Wayland windows are: refused.
+    env = dict(os.environ, DISPLAY=":0", WAYLAND_DISPLAY="wayland-0")
+    p = subprocess.run([BINARY, "find", T, "--screen"], capture_output=True, text=True, env=env,
+                       timeout=60)
+    check(p.returncode == 2 and "a Wayland session lets no command read the screen" in p.stderr,
+          f"--screen in a Wayland session: {p.returncode} {p.stderr!r}")
+
     # check's bad inputs: one line, exit code 2.
     for args, message in ((["check", T, "missing.bmp"], "no such file"),
                           (["check", S, T], "is larger than"),
