@@ -88,6 +88,15 @@ def _colour(value, name):
     raise Error(f"{name}: expected a colour as (r, g, b) or 'RRGGBB', not {value!r}")
 
 
+def _name(path, what):
+    """A file name as the C side takes it. C ends a name at its first NUL, so a name with one
+    would quietly stand for another file: refuse it."""
+    name = os.fsencode(path)
+    if b"\0" in name:
+        raise Error(f"{what}: a file name cannot hold a NUL character: {name!r}")
+    return name
+
+
 class Picture:
     """A picture held in memory, to search many times without reading it again: a BMP
     file's path, (rgb_bytes, width, height), or None for the screen now. width, height and
@@ -98,7 +107,7 @@ class Picture:
         if source is None:
             handle = _lib.qirvo_picture_grab_screen(error, len(error))
         elif isinstance(source, (str, bytes, os.PathLike)):
-            handle = _lib.qirvo_picture_read(os.fsencode(source), error, len(error))
+            handle = _lib.qirvo_picture_read(_name(source, what), error, len(error))
         elif isinstance(source, tuple) and len(source) == 3:
             data, width, height = source
             data = bytes(data)
@@ -170,8 +179,8 @@ def find(template, screen=None, threshold=1.0, transparent=(0, 0, 0), region=Non
 
 def _run(args):
     """`qirvo ARGS...` in this process: (exit code, standard output bytes)."""
-    words = [os.fsencode(a) if isinstance(a, (str, bytes, os.PathLike)) else str(a).encode()
-             for a in args]
+    words = [_name(a, "argument") if isinstance(a, (str, bytes, os.PathLike))
+             else str(a).encode() for a in args]
     argv = (ctypes.c_char_p * len(words))(*words)
     out, err = ctypes.c_void_p(), ctypes.c_void_p()
     size = ctypes.c_size_t()

@@ -1,8 +1,8 @@
 #include "cli/scored_search.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <unordered_map>

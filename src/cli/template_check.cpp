@@ -1,9 +1,9 @@
 #include "cli/template_check.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <thread>
 #include <utility>

@@ -44,7 +44,10 @@ for name, call in (("missing", lambda: qirvo.find(os.path.join(tmp, "missing.bmp
                    ("swapped", lambda: qirvo.find(S, T)),
                    ("region", lambda: qirvo.find(T, S, region=(78, 48, 10, 10))),
                    ("short buffer", lambda: qirvo.find((b"\0" * 5, 2, 1), S)),
-                   ("min_score", lambda: qirvo.find(T, S, min_score=1.5))):
+                   ("min_score", lambda: qirvo.find(T, S, min_score=1.5)),
+                   ("nul", lambda: qirvo.find(T + "\0.txt", S)),
+                   ("nul output", lambda: qirvo.key(T, os.path.join(tmp, "k.bmp\0x"),
+                                                    key=(1, 2, 3)))):
     try:
         call()
         errors[name] = None
@@ -135,6 +138,9 @@ def test_module_against_the_command_line():
         check("takes 6 bytes of RGB, not 5" in got["errors"]["short buffer"], str(got["errors"]))
         check("min_score: expected a number from 0 to 1" in got["errors"]["min_score"],
               str(got["errors"]))
+        # C would end these names at the NUL: t.bmp read, k.bmp written, with no word said.
+        check(all("cannot hold a NUL" in (got["errors"][n] or "") for n in ("nul", "nul output"))
+              and not os.path.exists(os.path.join(tmp, "k.bmp")), str(got["errors"]))
 
         # screen=None: the screen now, as find --screen reads it.
         rc, out, err = cli("find", shot, "--screen", "--json", env=s.env)
