@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <sstream>
 
@@ -38,6 +39,8 @@ char* copyOut(const std::string& text) {
 
 }  // namespace
 
+// No exception leaves these functions: one crossing into C would end the program that
+// called them, a Python interpreter with all its script's state.
 extern "C" {
 
 int qirvo_api_version(void) {
@@ -59,6 +62,9 @@ qirvo_picture* qirvo_picture_read(const char* path, char* error, size_t error_si
     return new qirvo_picture{{{0, 0}, std::move(*picture)}, qirvo::pathForMessage(path)};
   } catch (const std::bad_alloc&) {
     tell(error, error_size, "not enough memory for this picture");
+    return nullptr;
+  } catch (const std::exception& e) {
+    tell(error, error_size, e.what());
     return nullptr;
   }
 }
@@ -89,6 +95,9 @@ qirvo_picture* qirvo_picture_from_rgb(const unsigned char* rgb, size_t size, int
   } catch (const std::bad_alloc&) {
     tell(error, error_size, "not enough memory for this picture");
     return nullptr;
+  } catch (const std::exception& e) {
+    tell(error, error_size, e.what());
+    return nullptr;
   }
 }
 
@@ -103,6 +112,9 @@ qirvo_picture* qirvo_picture_grab_screen(char* error, size_t error_size) {
     return new qirvo_picture{std::move(*grab), "the screen"};
   } catch (const std::bad_alloc&) {
     tell(error, error_size, "not enough memory for the screen");
+    return nullptr;
+  } catch (const std::exception& e) {
+    tell(error, error_size, e.what());
     return nullptr;
   }
 }
@@ -169,6 +181,9 @@ int qirvo_find(const qirvo_picture* screen, const qirvo_picture* templ,
     return found->empty() ? qirvo::kExitNotFound : qirvo::kExitDone;
   } catch (const std::bad_alloc&) {
     tell(error, error_size, "not enough memory for these pictures");
+    return qirvo::kExitError;
+  } catch (const std::exception& e) {
+    tell(error, error_size, e.what());
     return qirvo::kExitError;
   }
 }
