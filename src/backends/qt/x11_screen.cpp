@@ -3,8 +3,10 @@
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
+#include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xinerama.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,6 +47,70 @@ X11Screen::X11Screen() {
         version && version->shared_pixmaps && version->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP;
     std::free(version);
   }
+  if (const auto* randr = xcb_get_extension_data(conn_, &xcb_randr_id); randr && randr->present) {
+    xcb_randr_query_version_reply_t* version =
+        xcb_randr_query_version_reply(conn_, xcb_randr_query_version(conn_, 1, 5), nullptr);
+    randrMonitors_ = version && (version->major_version > 1 ||
+                                 (version->major_version == 1 && version->minor_version >= 5));
+    std::free(version);
+  }
+  if (const auto* xinerama = xcb_get_extension_data(conn_, &xcb_xinerama_id);
+      xinerama && xinerama->present) {
+    xcb_xinerama_is_active_reply_t* active =
+        xcb_xinerama_is_active_reply(conn_, xcb_xinerama_is_active(conn_), nullptr);
+    xinerama_ = active && active->state;
+    std::free(active);
+  }
+}
+
+void X11Screen::readRootSizeLocked() {
+  xcb_get_geometry_reply_t* g =
+      xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, root_), nullptr);
+  if (!g) return;
+  rootWidth_ = g->width;
+  rootHeight_ = g->height;
+  std::free(g);
+}
+
+Rect X11Screen::rootRect() {
+  if (!conn_) return {};
+  std::lock_guard lock(mutex_);
+  readRootSizeLocked();
+  return {0, 0, rootWidth_, rootHeight_};
+}
+
+std::vector<Rect> X11Screen::monitors() {
+  std::vector<Rect> found;
+  if (!conn_) return found;
+  std::lock_guard lock(mutex_);
+  if (randrMonitors_) {
+    xcb_randr_get_monitors_reply_t* reply =
+        xcb_randr_get_monitors_reply(conn_, xcb_randr_get_monitors(conn_, root_, 1), nullptr);
+    if (reply) {
+      for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem;
+           xcb_randr_monitor_info_next(&it))
+        found.push_back(
+            {it.data->x, it.data->y, it.data->x + it.data->width, it.data->y + it.data->height});
+      std::free(reply);
+    }
+  }
+  if (found.empty() && xinerama_) {
+    xcb_xinerama_query_screens_reply_t* reply =
+        xcb_xinerama_query_screens_reply(conn_, xcb_xinerama_query_screens(conn_), nullptr);
+    if (reply) {
+      const xcb_xinerama_screen_info_t* screens = xcb_xinerama_query_screens_screen_info(reply);
+      const int count = xcb_xinerama_query_screens_screen_info_length(reply);
+      for (int i = 0; i < count; ++i)
+        found.push_back({screens[i].x_org, screens[i].y_org, screens[i].x_org + screens[i].width,
+                         screens[i].y_org + screens[i].height});
+      std::free(reply);
+    }
+  }
+  // A monitor larger than the root (a stale answer while it changes) shows only the root.
+  const Rect root{0, 0, rootWidth_, rootHeight_};
+  std::erase_if(found, [&](Rect& m) { return (m = m.intersected(root)).isEmpty(); });
+  if (found.empty()) found.push_back(root);
+  return found;
 }
 
 X11Screen::~X11Screen() {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "picture/raster.h"
 #include "picture/rect.h"
@@ -23,7 +24,12 @@ class X11Screen {
   X11Screen& operator=(const X11Screen&) = delete;
 
   bool ok() const { return conn_ != nullptr; }
-  Rect rootRect() const { return {0, 0, rootWidth_, rootHeight_}; }
+  // The root window, which spans every monitor, as it is now (a monitor plugged in or
+  // turned resizes it).
+  Rect rootRect();
+  // The monitors on the root now: RandR's monitors where the server has RandR 1.5,
+  // Xinerama's screens where it has that, else the root window as one.
+  std::vector<Rect> monitors();
   // Pixels of r in root-window coordinates; parts off the root read black.
   Raster grab(Rect r);
   Point pointer();
@@ -50,6 +56,7 @@ class X11Screen {
 
  private:
   bool grabInto(Raster& out, Rect r);
+  void readRootSizeLocked();
   bool attachShm(std::size_t bytes);
   void detachShmLocked();
 
@@ -63,6 +70,8 @@ class X11Screen {
   int shmId_ = -1;
   unsigned char* shmData_ = nullptr;
   std::size_t shmSize_ = 0;
+  bool randrMonitors_ = false;
+  bool xinerama_ = false;
   bool shmUsable_ = true;
   bool shmPixmaps_ = false;
   std::uint32_t onTop_ = 0;

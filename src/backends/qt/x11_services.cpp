@@ -1,7 +1,5 @@
 #include "backends/qt/x11_services.h"
 
-#include "backends/qt/session_services.h"
-
 namespace qirvo {
 
 X11ScreenReader::X11ScreenReader(std::shared_ptr<X11Screen> x11)
@@ -9,7 +7,12 @@ X11ScreenReader::X11ScreenReader(std::shared_ptr<X11Screen> x11)
       x11_(std::move(x11)) {}
 
 Rect X11ScreenReader::area() {
-  return qtScreenArea();
+  // X has one coordinate space for every monitor, the root window's, in device pixels.
+  return x11_->rootRect();
+}
+
+std::vector<Rect> X11ScreenReader::monitors() {
+  return x11_->monitors();
 }
 
 void X11ScreenReader::takeSnapshot(std::function<void(std::optional<Snapshot>)> done) {

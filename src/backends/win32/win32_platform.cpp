@@ -141,7 +141,11 @@ void Win32Platform::closeFromFrame(Window& w) {
 }
 
 Rect Win32Platform::area() {
-  return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return virtualScreen();
+}
+
+std::vector<Rect> Win32Platform::monitors() {
+  return monitorRects();
 }
 
 void Win32Platform::takeSnapshot(std::function<void(std::optional<Snapshot>)> done) {

@@ -132,12 +132,15 @@ LRESULT Win32WindowView::onFrameMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_DPICHANGED:
-      // The layout is in pixels and keeps them on every screen; only the place follows.
-      {
+      // The layout is in pixels and keeps them on every screen; only a dialog's place
+      // follows the system's suggestion. A borderless window stays exactly where the core
+      // put it: the capture window spans monitors of different scales, and the magnifier
+      // sits flush with a monitor's corner.
+      if (model_.style() == WindowStyle::FixedDialog) {
         const auto* suggested = reinterpret_cast<const RECT*>(lp);
         SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (model_.style() == WindowStyle::FixedDialog) fitClientArea();
+        fitClientArea();
       }
       return 0;
     case WM_ACTIVATE:
