@@ -31,6 +31,12 @@ Rect DesktopLayout::monitorAt(Point p) const {
   return best;
 }
 
+Point DesktopLayout::nearestShown(Point p) const {
+  const Rect m = monitorAt(p);
+  if (m.isEmpty()) return p;
+  return {std::clamp(p.x, m.left, m.right - 1), std::clamp(p.y, m.top, m.bottom - 1)};
+}
+
 void DesktopLayout::blackOutsideMonitors(Raster& pixels, Point at) const {
   if (monitors.empty()) return;
   const Rect placed{at.x, at.y, at.x + pixels.width(), at.y + pixels.height()};

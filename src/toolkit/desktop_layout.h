@@ -18,6 +18,10 @@ struct DesktopLayout {
 
   // The monitor that shows p; off every monitor, the nearest one (the first of equals).
   Rect monitorAt(Point p) const;
+  // p itself where a monitor shows it, else the nearest point of the nearest monitor: where
+  // a system keeps the pointer. (An X server asked to warp the pointer into a place no
+  // monitor shows may put it on another monitor altogether.)
+  Point nearestShown(Point p) const;
   // Makes black every pixel of `pixels`, placed with its top-left corner at `at` on the
   // desktop, that no monitor shows: what a system reads there is nothing a user ever saw
   // (an X server answers stale memory).

@@ -154,6 +154,13 @@ TEST(DesktopLayoutRules, TheMonitorUnderAPointAndThePlacesNoneShows) {
   };
   for (const Case& c : cases) EXPECT_EQ(kLayout.monitorAt(c.p), c.monitor) << c.p.x << "," << c.p.y;
 
+  // Where the pointer may go: onto the nearest monitor, never across the desktop.
+  const Point kept[][2] = {
+      {{-500, 824}, {-500, 823}}, {{-1, 900}, {0, 900}},      {{100, -5}, {100, 0}},
+      {{-1, 823}, {-1, 823}},     {{1920, 500}, {1919, 500}}, {{-1281, -201}, {-1280, -200}},
+  };
+  for (const auto& k : kept) EXPECT_EQ(kLayout.nearestShown(k[0]), k[1]) << k[0].x << "," << k[0].y;
+
   // 20 x 20 pixels at (-10, 810): the corner below the left monitor (x < 0, y >= 824) turns
   // black; the rest keeps its pixels.
   Raster pixels(20, 20, makeColour(1, 2, 3));

@@ -1,9 +1,11 @@
 #include "backends/qt/canvas_widget.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -47,7 +49,13 @@ QRect CanvasWidget::toLogical(Rect picture) const {
 Point CanvasWidget::devicePixelOf(const QPointF& logical) const {
   const double dpr = devicePixelRatioF();
   const QPointF approx = logical * dpr;
-  if (dpr != 1.0 && pointerInWindow_) {
+  // A window that spans monitors of other scales gets positions over them through their
+  // scale factors, rounded the same way (the capture overlay on an unscaled monitor beside
+  // a scaled one).
+  double scale = dpr;
+  for (const QScreen* s : QGuiApplication::screens())
+    scale = std::max(scale, s->devicePixelRatio());
+  if (scale != 1.0 && pointerInWindow_) {
     // On a scaled screen Qt delivers positions rounded to whole logical pixels, which at
     // scale 2 puts every odd device pixel into the next picture pixel. The display
     // server still knows the device pixel: take it while it agrees with the event (the
@@ -58,7 +66,7 @@ Point CanvasWidget::devicePixelOf(const QPointF& logical) const {
       const QPoint offset = mapTo(top, QPoint(0, 0));
       const double x = inWindow->x - offset.x() * dpr;
       const double y = inWindow->y - offset.y() * dpr;
-      if (std::abs(x - approx.x()) <= dpr && std::abs(y - approx.y()) <= dpr)
+      if (std::abs(x - approx.x()) <= scale && std::abs(y - approx.y()) <= scale)
         return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
     }
   }

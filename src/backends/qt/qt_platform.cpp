@@ -53,6 +53,9 @@ QtPlatform::~QtPlatform() = default;
 void QtPlatform::createWindow(Window& w) {
   auto view = std::make_unique<QtWindowView>(
       w, [this](WId window) { return session_.windowExtras->pointerIn(window); },
+      [this] {
+        return session_.screen->desktopLayout().monitorAt({0, 0});
+      },
       [this] { syncAll(); }, [this, &w] { closeFromWindowManager(w); });
   views_[&w] = std::move(view);
 }

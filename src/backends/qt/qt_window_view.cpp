@@ -85,9 +85,11 @@ Point deviceOf(QPoint logical, const QScreen* s) {
 }  // namespace
 
 QtWindowView::QtWindowView(Window& model, PointerInWindow pointerInWindow,
-                           std::function<void()> afterInput, std::function<void()> closeRequested)
+                           std::function<Rect()> primaryMonitor, std::function<void()> afterInput,
+                           std::function<void()> closeRequested)
     : model_(model),
       pointerInWindow_(std::move(pointerInWindow)),
+      primaryMonitor_(std::move(primaryMonitor)),
       afterInput_(std::move(afterInput)),
       closeRequested_(std::move(closeRequested)),
       faces_(model) {
@@ -313,8 +315,17 @@ void QtWindowView::sync() {
 
 void QtWindowView::placeForShow() {
   if (model_.style() == WindowStyle::FixedDialog) {
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    move(screen.center() - QPoint(width() / 2, height() / 2));
+    // In the middle of the primary monitor. Where X tells of monitors only through
+    // Xinerama, Qt's primary screen is the whole desktop: the monitor cuts it down.
+    QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (primaryMonitor_) {
+      const Rect m = primaryMonitor_();
+      const QScreen* on = screenShowing({m.left, m.top});
+      const QRect monitor(logicalOf({m.left, m.top}, on), logicalOf({m.right, m.bottom}, on));
+      if (const QRect cut = area.intersected(monitor.adjusted(0, 0, -1, -1)); !cut.isEmpty())
+        area = cut;
+    }
+    move(area.center() - QPoint(width() / 2, height() / 2));
   } else if (model_.style() == WindowStyle::BorderlessTopmostNoFocus) {
     // The core places it in device pixels and needs its size in them too, to put it flush
     // with the right edge at any scale factor: those of the monitor it goes to.

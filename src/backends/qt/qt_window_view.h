@@ -19,9 +19,11 @@ class QtWindowView : public QWidget {
   Q_OBJECT
 
  public:
-  // `pointerInWindow` answers where the pointer is, in device pixels (for canvases).
-  QtWindowView(Window& model, PointerInWindow pointerInWindow, std::function<void()> afterInput,
-               std::function<void()> closeRequested);
+  // `pointerInWindow` answers where the pointer is, in device pixels (for canvases);
+  // `primaryMonitor` the rectangle of the monitor at (0, 0), in device pixels, where
+  // dialogs open.
+  QtWindowView(Window& model, PointerInWindow pointerInWindow, std::function<Rect()> primaryMonitor,
+               std::function<void()> afterInput, std::function<void()> closeRequested);
 
   Window& model() { return model_; }
   void sync();
@@ -46,6 +48,7 @@ class QtWindowView : public QWidget {
 
   Window& model_;
   PointerInWindow pointerInWindow_;
+  std::function<Rect()> primaryMonitor_;
   std::function<void()> afterInput_;
   std::function<void()> closeRequested_;
   Faces faces_;

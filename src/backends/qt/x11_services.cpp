@@ -35,7 +35,10 @@ Point X11Pointer::position() {
 }
 
 void X11Pointer::moveTo(Point p) {
-  x11_->warpPointer(p);
+  // Kept where a monitor shows it: warped into a place no monitor shows, the X server may
+  // put the pointer on another monitor (below a lower second monitor of Xinerama, onto the
+  // first one).
+  x11_->warpPointer(DesktopLayout{x11_->rootRect(), x11_->monitors()}.nearestShown(p));
 }
 
 std::optional<Point> X11WindowExtras::pointerIn(WId window) {

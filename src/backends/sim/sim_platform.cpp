@@ -182,9 +182,7 @@ Point SimPlatform::position() {
 
 void SimPlatform::moveTo(Point p) {
   std::lock_guard lock(screenMutex_);
-  // On the nearest monitor, as systems keep the pointer where a monitor shows it.
-  const Rect m = DesktopLayout{area_, monitors_}.monitorAt(p);
-  pointer_ = {std::clamp(p.x, m.left, m.right - 1), std::clamp(p.y, m.top, m.bottom - 1)};
+  pointer_ = DesktopLayout{area_, monitors_}.nearestShown(p);
 }
 
 MessageAnswer SimPlatform::messageBox(const std::string& text, MessageButtons buttons) {
