@@ -16,23 +16,13 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 from bmp import read_bmp  # noqa: E402
 from harness import (BOX_TITLE, NAME_EDIT, SAVE_CAPTURED, Session, check, main)  # noqa: E402
-from pattern import bands, dimmed, zoom_mismatches  # noqa: E402
+from pattern import bands, dimmed, seen, zoom_mismatches  # noqa: E402
 
 BINARY = os.environ["QIRVO_BINARY"]
 PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
-MONITORS = ((0, 0, 1920, 1080), (1920, 0, 3200, 1024))
 GREY = (192, 192, 192)
 OUTLINE = (96, 200, 253)
-
-
-def shown(x, y):
-    return any(l <= x < r and t <= y < b for l, t, r, b in MONITORS)
-
-
-def seen(x, y):
-    """What the capture holds at (x, y): the desktop where a monitor shows it, else black."""
-    return bands(x, y) if shown(x, y) else (0, 0, 0)
 
 
 def start(s):

@@ -28,9 +28,11 @@ class X11Screen {
   // turned resizes it).
   Rect rootRect();
   // The monitors on the root now: RandR's monitors where the server has RandR 1.5,
-  // Xinerama's screens where it has that, else the root window as one.
+  // Xinerama's screens where it has that, else the root window as one. grab() reads by
+  // the monitors last asked for.
   std::vector<Rect> monitors();
-  // Pixels of r in root-window coordinates; parts off the root read black.
+  // Pixels of r in root-window coordinates; parts off the root, and parts no monitor shows,
+  // read black.
   Raster grab(Rect r);
   Point pointer();
   // The pointer relative to the origin of an X window, in device pixels; none when the
@@ -55,8 +57,10 @@ class X11Screen {
   void raiseIfCovered();
 
  private:
-  bool grabInto(Raster& out, Rect r);
+  // Reads r into `out` with its top-left corner at `at`.
+  bool grabInto(Raster& out, Rect r, Point at);
   void readRootSizeLocked();
+  void readMonitorsLocked();
   bool attachShm(std::size_t bytes);
   void detachShmLocked();
 
@@ -70,6 +74,7 @@ class X11Screen {
   int shmId_ = -1;
   unsigned char* shmData_ = nullptr;
   std::size_t shmSize_ = 0;
+  std::vector<Rect> monitors_;
   bool randrMonitors_ = false;
   bool xinerama_ = false;
   bool shmUsable_ = true;

@@ -16,6 +16,7 @@ std::vector<Rect> X11ScreenReader::monitors() {
 }
 
 void X11ScreenReader::takeSnapshot(std::function<void(std::optional<Snapshot>)> done) {
+  x11_->monitors();  // the grab goes monitor by monitor, as they are now
   snapshotNow(done);
 }
 
