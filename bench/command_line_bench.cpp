@@ -1,5 +1,6 @@
 // The command line's passes on full-screen pictures: `find` of a 103 x 103 template on a
-// desktop-like 1920 x 1080 screen and on an adversarial one-colour screen, and `key --full`.
+// desktop-like 1920 x 1080 screen (also at a threshold of 0, where everything matches) and on
+// an adversarial one-colour screen, and `key --full`.
 // Each benchmark first checks its answer against the plain reference.
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,23 @@ void findTypical(benchmark::State& state, double threshold) {
 }
 BENCHMARK_CAPTURE(findTypical, exact, 1.0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(findTypical, threshold_0_9, 0.9)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// At a threshold of 0 every colour matches every other: the template matches at each of
+// the 1.8 million places it fits, which the search answers without comparing a pixel.
+void BM_FindThresholdZero(benchmark::State& state) {
+  static const Raster screen = bench::desktopPicture();
+  static const Raster templ = crop(screen, bench::kTemplateRect);
+  const SearchSettings s{0.0, kBlack};
+  const std::size_t places = static_cast<std::size_t>(screen.width() - templ.width() + 1) *
+                             (screen.height() - templ.height() + 1);
+  require(findTemplate(screen, templ, s).size() == places, "threshold 0 missed places");
+  const Raster small = crop(screen, {0, 0, 160, 120});
+  const Raster smallTemplate = crop(screen, {10, 10, 30, 25});
+  require(findTemplate(small, smallTemplate, s) == findTemplateNaive(small, smallTemplate, s),
+          "threshold 0 differs from the naive search");
+  for (auto _ : state) benchmark::DoNotOptimize(findTemplate(screen, templ, s));
+}
+BENCHMARK(BM_FindThresholdZero)->Unit(benchmark::kMillisecond);
 
 // The naive search on the same pair, for the ratio.
 void BM_FindTypicalNaive(benchmark::State& state) {

@@ -52,7 +52,7 @@ build_fuzz() {
     -DQIRVO_WITH_QT=OFF -DQIRVO_TESTS=OFF -DQIRVO_FUZZ=ON
   ninja -C "$build_root/fuzz" -j "$jobs"
 }
-fuzz_targets=(fuzz_picture_bytes fuzz_pixel_reader fuzz_cursor_file)
+fuzz_targets=(fuzz_picture_bytes fuzz_pixel_reader fuzz_cursor_file fuzz_outside_picture)
 
 build_main() {
   configure_build "$build_root/main" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQIRVO_BENCH=ON

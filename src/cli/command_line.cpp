@@ -99,6 +99,13 @@ std::optional<CommandLineError> walk(const std::vector<std::string>& args,
   return std::nullopt;
 }
 
+// An empty word names no file; the system's own answer ("no such file") would mislead.
+std::optional<CommandLineError> emptyName(const std::vector<std::string>& files) {
+  for (const std::string& f : files)
+    if (f.empty()) return CommandLineError{"a file name is empty"};
+  return std::nullopt;
+}
+
 std::string thresholdProblem() {
   return "expected a number from 0 to 1, such as 0.9";
 }
@@ -134,10 +141,12 @@ ParsedCommand parseKey(const std::vector<std::string>& args) {
   };
   o.flags["--remove-background"] = [&] { r.mode = KeyMode::RemoveBackground; };
   o.flags["--full"] = [&] { r.extent = KeyExtent::Full; };
+  o.flags["--force"] = [&] { r.outputIsInput = OutputIsInput::Replace; };
   std::vector<std::string> files;
   if (auto error = walk(args, o, files)) return *error;
   if (files.size() != 2)
     return CommandLineError{"key needs an input and an output picture: qirvo key IN.bmp OUT.bmp"};
+  if (auto error = emptyName(files)) return *error;
   if (r.key && r.keyAt) return CommandLineError{"give the key colour either by --key or by --at"};
   if (!r.key && !r.keyAt)
     return CommandLineError{"key needs the key colour: --key RRGGBB or --at X,Y"};
@@ -167,6 +176,7 @@ ParsedCommand parseFind(const std::vector<std::string>& args) {
     return CommandLineError{
         "find needs a template and a screen picture: qirvo find TEMPLATE.bmp SCREEN.bmp "
         "(or TEMPLATE.bmp --screen)"};
+  if (auto error = emptyName(files)) return *error;
   r.templatePath = files[0];
   if (r.source == ScreenSource::File) r.screenPath = files[1];
   return r;
@@ -209,8 +219,11 @@ key: the colour-key pass of the window on a picture file. Pixels close to the ke
   --background RRGGBB   the background colour (default 000000)
   --full                key every pixel, into a picture of the input's size
   --despeckle 1|2       clean the result as "去杂点1" or "去杂点2" do
+  --force               let OUT.bmp be IN.bmp itself and replace it
   An output name ending in .png gives a PNG in which the background colour is fully
-  transparent; any other name gives a 24-bit BMP.
+  transparent; any other name gives a 24-bit BMP, and "-" writes it to standard output.
+  An existing OUT.bmp is replaced whole (a symbolic link is written through, the file keeps
+  its permissions); a device, a FIFO or a file with several names is written into.
 
 find: print "x y" of every place where the template matches the screen, one a line,
   top to bottom and left to right. Exit code 0 when something is found, 1 when nothing

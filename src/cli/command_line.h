@@ -19,6 +19,15 @@ enum class KeyExtent {
 
 enum class ScreenSource { File, LiveScreen };
 
+// An output that is the input file itself (by its identity, not its spelling).
+enum class OutputIsInput {
+  Refuse,   // as cp refuses "the same file": a slip of a script must not eat its input
+  Replace,  // --force
+};
+
+// The output name that means standard output.
+inline constexpr const char* kStandardOutputName = "-";
+
 struct HelpRequest {};
 struct VersionRequest {};
 
@@ -32,6 +41,7 @@ struct KeyRequest {
   ColourValue background = kBlack;
   KeyExtent extent = KeyExtent::LikeTheWindow;
   SpeckleMode despeckle = SpeckleMode::Off;
+  OutputIsInput outputIsInput = OutputIsInput::Refuse;
 };
 
 struct FindRequest {

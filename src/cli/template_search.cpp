@@ -62,19 +62,22 @@ std::vector<Point> findTemplate(const Raster& screen, const Raster& templ,
                                 const SearchSettings& settings) {
   std::vector<Point> found;
   if (!fits(screen, templ)) return found;
+  const MatchTable table(settings.threshold);
   const std::uint32_t transparentWord = Raster::toWord(settings.transparent) & kColourBits;
   std::unordered_map<std::uint32_t, int> uses;
   std::vector<Probe> probes;
   for (int y = 0; y < templ.height(); ++y) {
     for (int x = 0; x < templ.width(); ++x) {
       const std::uint32_t word = templ.data()[y * templ.width() + x] & kColourBits;
-      if (word == transparentWord) continue;
+      // A pixel that any screen pixel matches decides nothing; at a threshold of 0 that is
+      // every pixel, and comparing them all would cost hours on a large screen.
+      if (word == transparentWord || table.matchesEveryPixel(Raster::fromWord(word))) continue;
       ++uses[word];
       probes.push_back({static_cast<std::ptrdiff_t>(y) * screen.width() + x, word, 0});
     }
   }
   if (probes.empty()) {
-    // Nothing to compare: the template fits everywhere.
+    // Nothing to compare: the template matches wherever it fits.
     for (int y = 0; y <= screen.height() - templ.height(); ++y)
       for (int x = 0; x <= screen.width() - templ.width(); ++x) found.push_back({x, y});
     return found;
@@ -83,7 +86,6 @@ std::vector<Point> findTemplate(const Raster& screen, const Raster& templ,
   std::stable_sort(probes.begin(), probes.end(),
                    [](const Probe& a, const Probe& b) { return a.uses < b.uses; });
 
-  const MatchTable table(settings.threshold);
   if (table.equalityOnly()) {
     scan(
         screen, templ, probes,

@@ -7,9 +7,10 @@
 #include <mutex>
 #include <system_error>
 
+#include "fileio/replace_file.h"
+#include "files/leftovers.h"
 #include "files/paint_temp_path.h"
 #include "files/picture_folder.h"
-#include "files/replace_file.h"
 #include "files/utf8_path.h"
 #include "files/wait_pumping.h"
 #include "state/app_context.h"

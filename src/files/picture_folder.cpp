@@ -1,11 +1,12 @@
 #include "files/picture_folder.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "fileio/native_file.h"
+#include "fileio/temporary_name.h"
 #include "files/utf8_path.h"
 
 namespace qirvo {
@@ -17,15 +18,14 @@ namespace fs = std::filesystem;
 // Permission bits do not tell: a read-only mount, an ACL or another user's folder all
 // refuse a write that the bits allow. Creating a file is the one honest test.
 bool canWriteIn(const fs::path& folder) {
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  const fs::path probe = asDirectory(folder) / (".qirvo-write-test-" + std::to_string(stamp));
-  {
-    std::ofstream out(probe, std::ios::binary);
-    if (!out) return false;
-  }
+  // A name of the temporary scheme: never one of the user's files, and a leftover of a
+  // program killed right here is known as ours.
+  const fs::path probe = asDirectory(folder) / temporaryFileName();
+  const NewFile made =
+      createFileExclusively(probe, {}, fs::perms::owner_read | fs::perms::owner_write);
   std::error_code ec;
-  fs::remove(probe, ec);
-  return true;
+  if (made.created) fs::remove(probe, ec);
+  return made.created;
 }
 
 std::string environment(const char* name) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "fileio/path_text.h"
+
 namespace qirvo {
 
 namespace {
@@ -66,18 +68,13 @@ std::vector<std::size_t> characterStarts(std::string_view text) {
 
 PictureNameCheck checkPictureName(std::string_view name, SystemKind system) {
   if (name == "." || name == "..") return PictureNameCheck::DotName;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto b = static_cast<unsigned char>(name[i]);
-    // A NUL ends the name for the system, so "qirvo\0x" would be written as "qirvo".
-    if (b < 0x20 || b == 0x7F) return PictureNameCheck::ControlCharacter;
-    // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F in UTF-8.
-    if (b == 0xC2 && i + 1 < name.size()) {
-      const auto next = static_cast<unsigned char>(name[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return PictureNameCheck::ControlCharacter;
-    }
-    // Both separators on every system: a name must mean the same file wherever it is typed.
-    if (b == '/' || b == '\\') return PictureNameCheck::Separator;
-  }
+  // Whichever comes first decides, as a person reads the name.
+  const std::size_t control = findControlCharacter(name);
+  const std::size_t separator = name.find_first_of("/\\");
+  // A NUL ends the name for the system, so "qirvo\0x" would be written as "qirvo".
+  if (control < separator) return PictureNameCheck::ControlCharacter;
+  // Both separators on every system: a name must mean the same file wherever it is typed.
+  if (separator != std::string_view::npos) return PictureNameCheck::Separator;
   if (system == SystemKind::Windows) {
     // Linux takes these as plain characters, and pictures named so may exist there.
     if (name.find_first_of("<>:\"|?*") != std::string_view::npos)

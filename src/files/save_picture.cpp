@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "fileio/replace_file.h"
+#include "files/leftovers.h"
 #include "files/list_directory.h"
 #include "files/picture_folder.h"
 #include "files/picture_name.h"
-#include "files/replace_file.h"
 #include "files/utf8_path.h"
 #include "state/app_context.h"
 #include "state/messages.h"

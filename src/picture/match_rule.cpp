@@ -17,11 +17,14 @@ bool pixelMatches(ColourValue pixel, ColourValue key, double threshold) {
 
 MatchTable::MatchTable(double threshold) {
   for (int key = 0; key < 256; ++key) {
+    bool all = true;
     for (int pixel = 0; pixel < 256; ++pixel) {
       const bool pass = channelMatches(pixel, key, threshold);
       passes_[(key << 8) | pixel] = pass ? 1 : 0;
       if (pass != (pixel == key)) equalityOnly_ = false;
+      all = all && pass;
     }
+    passesAll_[key] = all ? 1 : 0;
   }
 }
 

@@ -28,9 +28,15 @@ class MatchTable {
   // True when the rule passes exactly the equal channels, as at a threshold of 1.0: then
   // comparing whole colours gives the same answer faster.
   bool equalityOnly() const { return equalityOnly_; }
+  // True when every pixel matches `key` at this threshold (at 0, every key): a search can
+  // leave such a key out instead of comparing it millions of times.
+  bool matchesEveryPixel(ColourValue key) const {
+    return passesAll_[redOf(key)] && passesAll_[greenOf(key)] && passesAll_[blueOf(key)];
+  }
 
  private:
   std::array<std::uint8_t, 256 * 256> passes_{};
+  std::array<std::uint8_t, 256> passesAll_{};  // by key channel value
   bool equalityOnly_ = true;
 };
 

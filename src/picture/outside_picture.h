@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "picture/picture_bytes.h"
@@ -16,5 +18,16 @@ struct OutsidePicture {
 };
 
 OutsidePicture decodeOutsidePicture(const PictureBytes& bytes);
+
+// The most bytes a picture that decodeOutsidePicture takes can need: 64 Mi pixels in rows of
+// one pixel (4 bytes each with the padding) and a mebibyte for the headers.
+inline constexpr std::uint64_t kLargestOutsidePictureFile =
+    (std::uint64_t{1} << 20) + static_cast<std::uint64_t>(4 * kMaxDecodedPixels);
+
+// How many bytes the picture whose first bytes are `head` needs in all, for reading it from
+// a file, a pipe or a device: no more than its headers say, and nothing past the first
+// bytes that show it cannot be taken (not a BMP, too large, an offset beyond any picture).
+// Answers head.size() then, so the reading stops and decodeOutsidePicture says why.
+std::uint64_t outsidePictureLength(std::span<const std::uint8_t> head);
 
 }  // namespace qirvo

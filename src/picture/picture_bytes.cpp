@@ -4,20 +4,38 @@
 
 namespace qirvo {
 
-std::int32_t readLe32(const PictureBytes& b, std::size_t offset) {
+std::int32_t readLe32(std::span<const std::uint8_t> b, std::size_t offset) {
   if (offset + 4 > b.size()) return 0;
   const std::uint32_t v = b[offset] | (b[offset + 1] << 8) | (b[offset + 2] << 16) |
                           (static_cast<std::uint32_t>(b[offset + 3]) << 24);
   return static_cast<std::int32_t>(v);
 }
 
-std::uint16_t readLe16(const PictureBytes& b, std::size_t offset) {
+std::uint16_t readLe16(std::span<const std::uint8_t> b, std::size_t offset) {
   if (offset + 2 > b.size()) return 0;
   return static_cast<std::uint16_t>(b[offset] | (b[offset + 1] << 8));
 }
 
 void writeLe32(PictureBytes& b, std::size_t offset, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::optional<BmpHeader> readBmpHeader(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kBmpFileHeaderBytes + 4 || bytes[0] != 'B' || bytes[1] != 'M')
+    return std::nullopt;
+  BmpHeader h;
+  h.infoSize = static_cast<std::uint32_t>(readLe32(bytes, 14));
+  h.width = readLe32(bytes, 18);
+  h.height = readLe32(bytes, 22);
+  h.bitsPerPixel = readLe16(bytes, 28);
+  h.compression = static_cast<std::uint32_t>(readLe32(bytes, 30));
+  h.pixelOffset = static_cast<std::uint32_t>(readLe32(bytes, 10));
+  return h;
+}
+
+bool isReadableBmpHeader(const BmpHeader& h) {
+  return (h.infoSize == 40 || h.infoSize == 108 || h.infoSize == 124) && h.bitsPerPixel == 24 &&
+         h.compression == 0;
 }
 
 PictureBytes encodePicture(const Raster& image) {
@@ -51,15 +69,15 @@ PictureBytes encodePicture(const Raster& image) {
 }
 
 std::optional<Raster> decodePicture(const PictureBytes& bytes) {
-  if (bytes.size() < kBmpHeaderBytes || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
-  if (readLe32(bytes, 14) != 40 || readLe16(bytes, 28) != 24 || readLe32(bytes, 30) != 0)
+  const auto header = readBmpHeader(bytes);
+  if (bytes.size() < kBmpHeaderBytes || !header || !isReadableBmpHeader(*header))
     return std::nullopt;
   // All sizes in 64 bits: a 32-bit width times 3, or a row index times the stride, passes
   // int long before the checks below can refuse it.
-  const std::int64_t w = readLe32(bytes, 18);
-  const std::int64_t rawH = readLe32(bytes, 22);
+  const std::int64_t w = header->width;
+  const std::int64_t rawH = header->height;
   const std::int64_t h = rawH < 0 ? -rawH : rawH;
-  const std::int64_t offset = static_cast<std::uint32_t>(readLe32(bytes, 10));
+  const std::int64_t offset = header->pixelOffset;
   const std::int64_t size = static_cast<std::int64_t>(bytes.size());
   if (w <= 0 || h <= 0 || w > kMaxDecodedPixels || h > kMaxDecodedPixels ||
       w * h > kMaxDecodedPixels || offset > size)

@@ -30,10 +30,19 @@ def matches(p, key, threshold=1.0):
     return True
 
 
-def write_bmp(path, width, height, pixel):
+def write_bmp(path, width, height, pixel, info_size=40):
+    """info_size 108 or 124 writes the V4 or V5 header of image editors (sRGB, no masks)."""
     stride = (24 * width + 31) // 32 * 4
-    data = bytearray(b"BM" + struct.pack("<IHHI", 54 + stride * height, 0, 0, 54))
-    data += struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, stride * height, 0, 0, 0, 0)
+    offset = 14 + info_size
+    data = bytearray(b"BM" + struct.pack("<IHHI", offset + stride * height, 0, 0, offset))
+    data += struct.pack("<IiiHHIIiiII", info_size, width, height, 1, 24, 0, stride * height,
+                        0, 0, 0, 0)
+    if info_size >= 108:
+        # Channel masks, the colour space "sRGB", its end points and gamma (unused for it).
+        data += struct.pack("<IIII", 0, 0, 0, 0) + b"BGRs" + bytes(36 + 12)
+    if info_size >= 124:
+        data += struct.pack("<IIII", 4, 0, 0, 0)  # intent: pictures; no profile
+    check(len(data) == offset, f"header of {len(data)} bytes, want {offset}")
     for y in range(height - 1, -1, -1):
         for x in range(width):
             r, g, b = pixel(x, y)

@@ -151,29 +151,35 @@ TEST_F(LiveSettings, TheSpecklePassReadsModeAndColourAtEveryUse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // How long to let the pass run before the change: its pace is not known, so the gap
-    // is found by halving and doubling until the change lands inside the scan.
-    auto gap = std::chrono::microseconds(200);
+    // is found by halving and doubling until the change lands inside the scan. Tries
+    // alternate between two ways of waiting, each with a gap of its own:
+    // - a busy spin, for when the pass runs on another core: a sleep on Windows lasts at
+    //   least a timer tick (1 to 16 ms), longer than a whole scan;
+    // - a spin that yields, for when the pass waits for the test's own core, which a busy
+    //   spin would hold until the scheduler takes it away, mostly after the whole scan.
+    // Tries go on for a while: on a loaded machine only some of them land inside the scan.
+    std::chrono::microseconds gaps[2] = {std::chrono::microseconds(200),
+                                         std::chrono::microseconds(200)};
     bool changedInScan = false;
-    // Many tries: on a loaded machine the pass's start jitters by about as long as a scan.
-    for (int attempt = 0; attempt < 200 && !changedInScan; ++attempt) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int attempt = 0; !changedInScan && std::chrono::steady_clock::now() < giveUp; ++attempt) {
+      auto& gap = gaps[attempt % 2];
+      const bool yielding = attempt % 2 == 1;
       output.clear();
       picker.setColour(kBlack);
       for (const Point p : speckles) output.drawPoint(p.x, p.y, kWhite);
       // Started while the test holds 画板3, the pass waits for it; it runs in the gap.
       output.withShown([&](const Raster&) { choose("组合框_去杂色", 1); });
-      // A busy spin, neither a sleep nor yields: a sleep on Windows lasts at least a timer
-      // tick (1 to 16 ms), and on a loaded machine a yield gives the core away for as
-      // long, both longer than a whole scan, so the gap could never be made short enough.
       const auto until = std::chrono::steady_clock::now() + gap;
-      while (std::chrono::steady_clock::now() < until) {
-      }
+      while (std::chrono::steady_clock::now() < until)
+        if (yielding) std::this_thread::yield();
       output.withShown([&](const Raster&) { c.change(); });
       finishPasses();
       const auto counts = phasesOf(speckles, output, c.phases);
       ASSERT_TRUE(counts.has_value()) << "the speckles do not split into before and after";
       const std::size_t metAfter = counts->back();
       if (metAfter == speckles.size())
-        gap *= 2;  // changed before the scan began
+        gap = std::min(gap * 2, std::chrono::microseconds(100000));  // before the scan began
       else if (metAfter == 0)
         gap = std::max(gap / 2, std::chrono::microseconds(1));  // after it, or never taken up
       else

@@ -52,6 +52,14 @@ TEST(CommandLine, BadLinesGiveOneClearLine) {
       {"find t.bmp s.bmp --remove-background", "unknown option --remove-background"},
       {"find t.bmp s.bmp --transparent 12345", "--transparent: expected a colour"},
   };
+  for (const std::vector<std::string>& line :
+       {std::vector<std::string>{"key", "", "o.bmp", "--key", "000000"},
+        std::vector<std::string>{"find", "t.bmp", ""}}) {
+    const ParsedCommand parsed = parseCommandLine(line);
+    const auto* error = std::get_if<CommandLineError>(&parsed);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->message, "a file name is empty");
+  }
   for (const Bad& c : cases) {
     const ParsedCommand parsed = parseCommandLine(words(c.line));
     const auto* error = std::get_if<CommandLineError>(&parsed);

@@ -1,4 +1,4 @@
-#include "files/replace_file.h"
+#include "fileio/replace_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +12,9 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "fileio/temporary_name.h"
+#include "files/leftovers.h"
 
 namespace qirvo {
 namespace {

@@ -20,6 +20,11 @@ TEST(MatchTable, AnswersWhatTheRuleAnswers) {
       }
     }
     EXPECT_EQ(table.equalityOnly(), onlyEqual) << t;
+    for (int k = 0; k < 256; ++k) {
+      bool all = true;
+      for (int p = 0; p < 256; ++p) all = all && channelMatches(p, k, t);
+      EXPECT_EQ(table.matchesEveryPixel(makeColour(k, k, k)), all) << t << " " << k;
+    }
   }
   EXPECT_TRUE(MatchTable(1.0).equalityOnly());
   EXPECT_FALSE(MatchTable(0.95).equalityOnly());
@@ -52,7 +57,7 @@ TEST(TemplateSearch, EqualsTheNaiveSearch) {
     // A piece of the screen, so it is found at least there; a black pixel of it is ignored.
     const Rect at{round % 30, round % 20, round % 30 + tw, round % 20 + th};
     const Raster templ = round % 7 == 0 ? randomPicture(random, tw, th) : crop(screen, at);
-    for (const double t : {1.0, 0.95, 0.5}) {
+    for (const double t : {1.0, 0.95, 0.5, 0.0}) {
       const SearchSettings s{t, round % 2 ? kBlack : kWhite};
       const auto fast = findTemplate(screen, templ, s);
       ASSERT_EQ(fast, findTemplateNaive(screen, templ, s)) << round << " " << t;

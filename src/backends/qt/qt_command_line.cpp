@@ -1,5 +1,9 @@
 #include "backends/qt/qt_command_line.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
 
 #include "backends/qt/x11_screen.h"
@@ -8,7 +12,25 @@
 
 namespace qirvo {
 
+namespace {
+
+// A standard stream that the caller closed (`>&-`) gets a descriptor that takes no output:
+// no file the command opens can then take its number and receive what is meant for the
+// stream, and writing there fails with the system's reason instead of vanishing.
+void holdClosedStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is `fd` itself. Opened the other way round from the stream's
+    // use, so reading stdin or writing stdout/stderr fails.
+    const int held = ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+    if (held >= 0 && held != fd) ::close(held);
+  }
+}
+
+}  // namespace
+
 int runQtCommandLine(int argc, char** argv) {
+  holdClosedStandardStreams();
   const std::vector<std::string> args(argv + 1, argv + argc);
   CommandLineServices services;
   services.grabScreen = [](std::string& problem) -> std::optional<Raster> {
