@@ -1,7 +1,14 @@
-"""MainWindow at Qt scale factor 2: the canvases fill their places, each picture pixel a
-2 x 2 block of exactly its colour, and a click on a block acts on that picture pixel. The
-capture overlay stays one picture pixel per device pixel."""
+"""MainWindow at Qt scale factors 1.25, 1.5, 1.75 and 2: the window is its layout scaled,
+the canvases fill their places, each picture pixel a block of device pixels in exactly its
+colour (at a scale that is not whole, blocks differ by one pixel), and a click on any
+device pixel of a block acts on that picture pixel. The capture overlay stays one picture
+pixel per device pixel.
 
+Layout pixel v begins on device pixel floor(v * scale + 0.5), the toolkit's PixelScale;
+a canvas at layout (L, T) shows its picture pixel (px, py) on the device pixels of layout
+pixel (L + px, T + py)."""
+
+import math
 import os
 import sys
 import time
@@ -14,45 +21,67 @@ BINARY = os.environ["QIRVO_BINARY"]
 PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
 TITLE = "Lumetra-Qirvo出品"
-SCALE = 2
 BLACK = (0, 0, 0)
+BOARD1 = (1, 1)  # 画板1, holding 画板2 at its corner
+BOARD3 = (200, 1)
 
 
-def block_colours(shot, left, top, px, py):
-    """The four device pixels of picture pixel (px, py) on a canvas at (left, top)."""
-    return {shot.pixel(left + SCALE * px + dx, top + SCALE * py + dy)
-            for dx in range(SCALE) for dy in range(SCALE)}
+class Grid:
+    """The device pixels of layout pixels at one scale, in a window whose client area
+    begins at (x, y) on the screen."""
+
+    def __init__(self, scale, x, y):
+        self.scale, self.x, self.y = scale, x, y
+
+    def edge(self, v):
+        return math.floor(v * self.scale + 0.5)
+
+    def block(self, canvas, px, py):
+        """Screen pixels of picture pixel (px, py) of a canvas at layout `canvas`."""
+        L, T = canvas
+        return [(self.x + dx, self.y + dy)
+                for dy in range(self.edge(T + py), self.edge(T + py + 1))
+                for dx in range(self.edge(L + px), self.edge(L + px + 1))]
+
+    def last(self, canvas, px, py):
+        return self.block(canvas, px, py)[-1]
 
 
-def check_canvas(shot, left, top, width, height, want, what):
+def check_canvas(shot, grid, canvas, width, height, want, what):
+    """Every device pixel of the canvas's width x height picture pixels."""
     for py in range(height):
         for px in range(width):
-            got = block_colours(shot, left, top, px, py)
-            check(got == {want(px, py)},
-                  f"{what} pixel ({px},{py}) shows {got}, want {want(px, py)}")
+            for at in grid.block(canvas, px, py):
+                got = shot.pixel(*at)
+                check(got == want(px, py),
+                      f"{what} pixel ({px},{py}) shows {got} at {at}, want {want(px, py)}")
 
 
-def test_canvases_fill_their_places_at_scale_2():
-    with Session(scale=SCALE) as s:
+def canvases_at(scale):
+    with Session(scale=scale) as s:
         s.paint_root(PAINT_ROOT, "bands")
         s.spawn([BINARY])
         wid = s.find_window(TITLE)
         time.sleep(0.5)
         x, y, w, h = s.window_geometry(wid)
-        check((w, h) == (403 * SCALE, 233 * SCALE), f"client size {w}x{h}")
-        board1 = (x + 1 * SCALE, y + 1 * SCALE)  # 画板1, holding 画板2 at its corner
-        board3 = (x + 200 * SCALE, y + 1 * SCALE)
+        g = Grid(scale, x, y)
+        check((w, h) == (g.edge(403), g.edge(233)), f"client size {w}x{h} at {scale}")
 
-        # At start both 100 x 100 canvases fill their 200 x 200 device-pixel places.
+        # At start both 100 x 100 canvases fill their places exactly: black up to their
+        # last device pixel, the window's face just beyond it.
         shot = s.screenshot()
-        for left, top in (board1, board3):
-            for px, py in ((0, 0), (99, 0), (0, 99), (99, 99), (50, 50)):
-                check(block_colours(shot, left, top, px, py) == {BLACK},
-                      f"canvas at ({left},{top}) does not reach ({px},{py})")
+        if ARTIFACTS:
+            s.save_png(os.path.join(ARTIFACTS, f"hidpi_{scale}_start.png"))
+        for canvas in (BOARD1, BOARD3):
+            check_canvas(shot, g, canvas, 100, 100, lambda px, py: BLACK, f"canvas {canvas}")
+            L, T = canvas
+            for at in ((x + g.edge(L + 100), y + g.edge(T + 50)),
+                       (x + g.edge(L + 50), y + g.edge(T + 100))):
+                check(shot.pixel(*at) != BLACK, f"canvas {canvas} reaches past its place, {at}")
 
         # Capture a 50 x 40 region on the overlay, which maps screen pixels one to one.
         L, T, R, B = 41, 43, 91, 83  # odd: Qt rounds positions to whole logical pixels
-        s.xdotool("mousemove", x + 150 * SCALE, y + 13 * SCALE, "click", 1)
+        s.xdotool("mousemove", x + g.edge(150), y + g.edge(13), "click", 1)
         s.wait_for(lambda: s.screenshot().pixel(700, 20) == dimmed(bands(700, 20)), 5,
                    "no overlay")
         s.xdotool("mousemove", L, T, "mousedown", 1)
@@ -70,15 +99,15 @@ def test_canvases_fill_their_places_at_scale_2():
 
         shot = s.screenshot()
         if ARTIFACTS:
-            s.save_png(os.path.join(ARTIFACTS, "hidpi_captured.png"))
-        check_canvas(shot, *board1, R - L, B - T, lambda px, py: bands(L + px, T + py),
-                     "画板2")
-        check(block_colours(shot, *board1, 99, 99) == {BLACK}, "画板1 shrank")
+            s.save_png(os.path.join(ARTIFACTS, f"hidpi_{scale}_captured.png"))
 
-        # "去背景" on; a click on the second device pixel of block (10, 10) keys its colour.
-        s.xdotool("mousemove", x + (309 + 8) * SCALE, y + (60 + 8) * SCALE, "click", 1)
-        s.xdotool("mousemove", board1[0] + SCALE * 10 + 1, board1[1] + SCALE * 10 + 1,
-                  "click", 1)
+        def captured(px, py):
+            return bands(L + px, T + py) if px < R - L and py < B - T else BLACK
+        check_canvas(shot, g, BOARD1, 100, 100, captured, "画板1 with 画板2")
+
+        # "去背景" on; a click on the last device pixel of block (10, 10) keys its colour.
+        s.xdotool("mousemove", x + g.edge(309 + 8), y + g.edge(60 + 8), "click", 1)
+        s.xdotool("mousemove", *g.last(BOARD1, 10, 10), "click", 1)
         key = bands(L + 10, T + 10)
 
         def keyed(px, py):
@@ -87,28 +116,49 @@ def test_canvases_fill_their_places_at_scale_2():
                 return BLACK if p == key else p
             return BLACK
 
-        s.wait_for(lambda: block_colours(s.screenshot(), *board3, R - L + 2, B - T + 2)
-                   == {BLACK} and block_colours(s.screenshot(), *board3, 5, 5)
-                   == {keyed(5, 5)}, 5, "no pass on 画板3")
+        s.wait_for(lambda: s.screenshot().pixel(*g.last(BOARD3, 5, 5)) == keyed(5, 5), 5,
+                   "no pass on 画板3")
         time.sleep(0.5)
         shot = s.screenshot()
-        check_canvas(shot, *board3, R - L + 3, B - T + 3, keyed, "画板3")
-        check(block_colours(shot, *board3, 10, 10) == {BLACK}, "the keyed pixel stayed")
+        check_canvas(shot, g, BOARD3, R - L + 3, B - T + 3, keyed, "画板3")
+        check(keyed(10, 10) == BLACK, "the keyed pixel stayed")
 
-        # A click on the last device pixel of block (20, 20) of 画板3 touches up that pixel
-        # alone, in the background colour (black).
-        check(keyed(20, 20) != BLACK, "pattern has black at (20, 20)")
-        s.xdotool("mousemove", board3[0] + SCALE * 20 + 1, board3[1] + SCALE * 20 + 1,
-                  "click", 1)
+        # A click on the last device pixel of a block of 画板3 touches up that picture pixel
+        # alone, in the background colour (black); so does one on the first device pixel of
+        # another block.
+        touched = {(20, 20), (31, 7)}
+        for px, py in touched:
+            check(keyed(px, py) != BLACK, f"pattern has black at ({px}, {py})")
+        s.xdotool("mousemove", *g.last(BOARD3, 20, 20), "click", 1)
+        s.xdotool("mousemove", *g.block(BOARD3, 31, 7)[0], "click", 1)
         time.sleep(0.3)
         shot = s.screenshot()
         if ARTIFACTS:
-            s.save_png(os.path.join(ARTIFACTS, "hidpi_touched_up.png"))
-        check(block_colours(shot, *board3, 20, 20) == {BLACK}, "touch-up missed its block")
-        for px, py in ((19, 20), (21, 20), (20, 19), (20, 21)):
-            check(block_colours(shot, *board3, px, py) == {keyed(px, py)},
-                  f"touch-up reached ({px},{py})")
+            s.save_png(os.path.join(ARTIFACTS, f"hidpi_{scale}_touched_up.png"))
+
+        def output(px, py):
+            return BLACK if (px, py) in touched else keyed(px, py)
+        check_canvas(shot, g, BOARD3, R - L + 3, B - T + 3, output, "touched-up 画板3")
+
+        # <<转到处理区: 画板2 takes 画板3's 53 x 43 picture, a size whose blocks end between
+        # the layout's round numbers.
+        s.xdotool("mousemove", x + g.edge(205 + 44), y + g.edge(102 + 12), "click", 1)
+        time.sleep(0.4)
+        shot = s.screenshot()
+        check_canvas(shot, g, BOARD1, 100, 100,
+                     lambda px, py: output(px, py) if px < 53 and py < 43 else BLACK,
+                     "画板2 after <<转到处理区")
+
+
+def test_canvases_fill_their_places_at_fractional_scales():
+    for scale in (1.25, 1.5, 1.75):
+        canvases_at(scale)
+
+
+def test_canvases_fill_their_places_at_scale_2():
+    canvases_at(2)
 
 
 if __name__ == "__main__":
-    main([test_canvases_fill_their_places_at_scale_2])
+    main([test_canvases_fill_their_places_at_fractional_scales,
+          test_canvases_fill_their_places_at_scale_2])

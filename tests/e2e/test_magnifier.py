@@ -2,6 +2,7 @@
 that move the pointer by one pixel while it is open. A tiny X client (key_client) stands
 for the application the user works in and records the keys it receives."""
 
+import math
 import os
 import sys
 import time
@@ -212,32 +213,54 @@ def test_ctrl1_closes_the_magnifier_and_frees_the_arrows():
         check(s.screenshot().pixel(315, 190) == bands(315, 190), "the magnifier is still open")
 
 
-def test_scale_factor_2_keeps_screen_pixels():
+def magnifier_at_scale(scale):
     # The window and its zoom grow with the scale factor; placement, the zoom's source
-    # and the nudges stay in screen pixels.
-    with Session(scale=2) as s:
+    # and the nudges stay in screen pixels: each screen pixel takes 10 x 10 pixels of the
+    # zoom canvas, each of those a block of device pixels (layout pixel v begins on device
+    # pixel floor(v * scale + 0.5)).
+    def edge(v):
+        return math.floor(v * scale + 0.5)
+
+    def canvas_pixel(d):
+        v = int(d / scale)
+        while edge(v) > d:
+            v -= 1
+        while edge(v + 1) <= d:
+            v += 1
+        return v
+
+    with Session(scale=scale) as s:
         _, main, _ = start(s)
         x, y, _, _ = main
-        s.xdotool("mousemove", x + 300, y + 76, "click", 1)
+        s.xdotool("mousemove", x + edge(150), y + edge(38), "click", 1)
         s.xdotool("mousemove", 1000, 600)
         s.xdotool("key", "Left", "Up")
         s.wait_for(lambda: pointer(s) == (999, 599), 3, f"nudged to {pointer(s)}")
         s.xdotool("mousemove", 100, 100)
-        left = 1280 - 640
-        s.wait_for(lambda: s.screenshot().pixel(1275, 395) == GREY, 3, "not at the top-right")
+        left = 1280 - edge(320)
+        s.wait_for(lambda: s.screenshot().pixel(1275, edge(200) - 5) == GREY, 3,
+                   "not at the top-right")
         # The move and the new zoom may reach the screen in different frames: wait for the
         # zoom of the new place before reading it pixel by pixel.
-        s.wait_for(lambda: s.screenshot().pixel(left + 202, 202) == bands(100, 100), 3,
-                   "the zoom did not follow the pointer")
+        s.wait_for(lambda: s.screenshot().pixel(left + edge(101), edge(101)) == bands(100, 100),
+                   3, "the zoom did not follow the pointer")
         shot = s.screenshot()
         if ARTIFACTS:
-            s.save_png(os.path.join(ARTIFACTS, "magnifier_scale2.png"))
+            s.save_png(os.path.join(ARTIFACTS, f"magnifier_scale{scale}.png"))
         check(shot.pixel(left - 3, 100) == bands(left - 3, 100), "not flush with the right edge")
-        # Each screen pixel is a block of 20 x 20 device pixels.
-        for (zx, zy), (sx, sy) in (((5, 5), (90, 90)), ((202, 202), (100, 100)),
-                                   ((398, 30), (109, 91))):
-            check(shot.pixel(left + zx, zy) == bands(sx, sy),
-                  f"zoom at ({zx},{zy}) is {shot.pixel(left + zx, zy)}, want {bands(sx, sy)}")
+        for zy in range(0, edge(200), 7):
+            for zx in range(0, edge(200), 3):
+                sx = 100 - 10 + canvas_pixel(zx) // 10
+                sy = 100 - 10 + canvas_pixel(zy) // 10
+                if 95 <= canvas_pixel(zx) < 115 and 95 <= canvas_pixel(zy) < 115:
+                    continue  # the crosshair
+                check(shot.pixel(left + zx, zy) == bands(sx, sy),
+                      f"zoom at ({zx},{zy}) is {shot.pixel(left + zx, zy)}, want {bands(sx, sy)}")
+
+
+def test_scale_factors_keep_screen_pixels():
+    for scale in (1.5, 2):
+        magnifier_at_scale(scale)
 
 
 if __name__ == "__main__":
@@ -247,4 +270,4 @@ if __name__ == "__main__":
           test_arrows_move_the_pointer_and_never_reach_the_client,
           test_window_moves_away_from_the_pointer,
           test_ctrl1_closes_the_magnifier_and_frees_the_arrows,
-          test_scale_factor_2_keeps_screen_pixels])
+          test_scale_factors_keep_screen_pixels])

@@ -33,10 +33,10 @@ class Program:
     """One started copy of a program, alone in a folder of its own (it saves beside
     itself), and where its client area lies on the screen."""
 
-    def __init__(self, s, binary, windows, folder="program"):
+    def __init__(self, s, binary, windows, folder="program", client=CLIENT):
         """folder: below the session's folder, or an absolute path (the program is then
-        removed from it again by stop())."""
-        self.s, self.windows = s, windows
+        removed from it again by stop()). client: the size of MainWindow's client area."""
+        self.s, self.windows, self.client = s, windows, client
         self.folder = os.path.join(s.tmp, folder)
         os.makedirs(self.folder, exist_ok=True)
         self.path = os.path.join(self.folder, os.path.basename(binary))
@@ -56,8 +56,8 @@ class Program:
             return x, y
         # Wine draws the frame itself inside the X window: borders alike on three sides,
         # the caption on top.
-        border = (w - CLIENT[0]) // 2
-        return x + border, y + h - CLIENT[1] - border
+        border = (w - self.client[0]) // 2
+        return x + border, y + h - self.client[1] - border
 
     def click(self, cx, cy, button=1):
         self.s.xdotool("mousemove", self.x + cx, self.y + cy, "click", button)
@@ -92,6 +92,17 @@ class Program:
                              capture_output=True, timeout=60)
         check(res.returncode == 0, f"no window titled {title}")
         return [tuple(line.split("\t", 1)) for line in res.stdout.decode("utf-8").splitlines()]
+
+    def geometry(self, title=TITLE):
+        """The client area of the window titled `title` as (left, top, width, height) in
+        screen pixels, and {control text: (left, top, width, height)} against its corner."""
+        res = subprocess.run([wine.WINE, WINDOW_TEXT, "--geometry", title], env=self.s.env,
+                             capture_output=True, timeout=60)
+        check(res.returncode == 0, f"no window titled {title}")
+        lines = [line.split("\t") for line in res.stdout.decode("utf-8").splitlines()]
+        window = tuple(int(v) for v in lines[0][1].split())
+        controls = {fields[1]: tuple(int(v) for v in fields[2].split()) for fields in lines[1:]}
+        return window, controls
 
     def message_text(self):
         """The text of the message box on the screen now."""
@@ -290,8 +301,9 @@ def key_and_save(binary, windows, name):
             p.stop()
 
 
-def check_saved(transparent, captured, name):
-    L, T = 100, 120
+def check_saved(transparent, captured, name, L=100, T=120):
+    """The keyed and captured pictures of a 50 x 40 capture at (L, T) keyed at (10, 10)
+    with "去背景" on."""
     key = bands(L + 10, T + 10)
     path = os.path.join(ARTIFACTS or "/tmp", f"{name}_t.bmp")
     with open(path, "wb") as f:

@@ -3,6 +3,9 @@ need it, and its wineserver ended by the prefix it serves (never by name).
 
     python3 wine.py prepare PREFIX   makes and sets up PREFIX unless it is ready
     python3 wine.py stop PREFIX      ends the wineserver of PREFIX
+
+A test may give the prefix another DPI (set_dpi); prepare puts back 96 (100 %) when a run
+was ended before it could.
 """
 
 import os
@@ -41,10 +44,28 @@ def environment(prefix, base=None):
     return env
 
 
+def set_dpi(prefix, dpi):
+    """Makes the prefix's screen `dpi` (96 is 100 %) for the programs started after this;
+    its wineserver ends, so none keeps the old one."""
+    marker = os.path.join(prefix, ".qirvo-dpi")
+    if dpi != 96:
+        open(marker, "w").close()
+    env = environment(prefix)
+    env.pop("DISPLAY", None)
+    subprocess.run([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                    "/t", "REG_DWORD", "/d", str(dpi), "/f"], env=env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    stop(prefix)
+    if dpi == 96 and os.path.exists(marker):
+        os.remove(marker)
+
+
 def prepare(prefix):
     # The marker holds the settings it was made with: a prefix made with others takes these.
     ready = os.path.join(prefix, ".qirvo-ready")
     if os.path.exists(ready) and open(ready).read() == SETTINGS:
+        if os.path.exists(os.path.join(prefix, ".qirvo-dpi")):
+            set_dpi(prefix, 96)
         return
     os.makedirs(prefix, exist_ok=True)
     env = environment(prefix)
@@ -67,6 +88,8 @@ def prepare(prefix):
     stop(prefix)  # writes the registry out
     with open(ready, "w") as f:
         f.write(SETTINGS)
+    if os.path.exists(os.path.join(prefix, ".qirvo-dpi")):
+        set_dpi(prefix, 96)
 
 
 def stop(prefix):

@@ -1,11 +1,11 @@
 #include "backends/qt/canvas_widget.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
+#include <QRegion>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -17,81 +17,97 @@
 
 namespace qirvo {
 
-CanvasWidget::CanvasWidget(Control& control, PixelMapping mapping, PointerInWindow pointerInWindow,
-                           std::function<void()> afterInput, QWidget* parent)
-    : QWidget(parent),
-      control_(control),
-      mapping_(mapping),
-      pointerInWindow_(std::move(pointerInWindow)),
-      afterInput_(std::move(afterInput)) {
+namespace {
+
+// Where Qt puts a logical coordinate among the device pixels: times the scale factor,
+// rounded half up (the edges of every widget's device pixels).
+int qtDeviceEdge(int logical, double dpr) {
+  return static_cast<int>(std::floor(logical * dpr + 0.5));
+}
+
+}  // namespace
+
+CanvasWidget::CanvasWidget(Control& control, PixelMapping mapping, std::function<void()> afterInput,
+                           QWidget* parent)
+    : QWidget(parent), control_(control), mapping_(mapping), afterInput_(std::move(afterInput)) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   sync();
 }
 
-int CanvasWidget::block() const {
-  if (mapping_ == PixelMapping::OnePerDevicePixel) return 1;
-  // A scale of 1.5 gives blocks of one device pixel: half pixels would blur or let
-  // neighbouring blocks differ in size.
-  return std::max(1, static_cast<int>(std::floor(devicePixelRatioF() + 1e-6)));
+bool CanvasWidget::inBlocks() const {
+  // Blocks need a scale the toolkit's rule takes as it is (1 to 16).
+  const double dpr = devicePixelRatioF();
+  return mapping_ == PixelMapping::Blocks && PixelScale(dpr).factor() == dpr;
+}
+
+Point CanvasWidget::deviceCorner() const {
+  const double dpr = devicePixelRatioF();
+  const QPoint at = mapTo(window(), QPoint(0, 0));
+  return {qtDeviceEdge(at.x(), dpr), qtDeviceEdge(at.y(), dpr)};
+}
+
+CanvasBlocks CanvasWidget::blocks() const {
+  if (inBlocks()) {
+    // The canvas's pixels are the window's layout pixels from its place on: the blocks
+    // begin where Qt puts the widget and fill the device pixels Qt gives it.
+    const QPoint at = mapTo(window(), QPoint(0, 0));
+    return CanvasBlocks(PixelScale(devicePixelRatioF()), {at.x(), at.y()});
+  }
+  return CanvasBlocks(PixelScale(1.0), deviceCorner());
+}
+
+QSize CanvasWidget::logicalSize(int w, int h) const {
+  if (inBlocks()) return {w, h};
+  // Pixel for pixel: the fewest logical pixels whose device pixels, between the rounded
+  // edges Qt gives the widget, hold the picture.
+  const double dpr = devicePixelRatioF();
+  const QPoint at = mapTo(window(), QPoint(0, 0));
+  const auto fewest = [dpr](int from, int device) {
+    int n = std::max(0, static_cast<int>(std::floor(device / dpr)) - 1);
+    while (qtDeviceEdge(from + n, dpr) - qtDeviceEdge(from, dpr) < device) ++n;
+    return n;
+  };
+  return {fewest(at.x(), w), fewest(at.y(), h)};
 }
 
 QRect CanvasWidget::toLogical(Rect picture) const {
-  const double perPixel = block() / devicePixelRatioF();
-  const int left = static_cast<int>(std::floor(picture.left * perPixel));
-  const int top = static_cast<int>(std::floor(picture.top * perPixel));
-  const int right = static_cast<int>(std::ceil(picture.right * perPixel));
-  const int bottom = static_cast<int>(std::ceil(picture.bottom * perPixel));
+  // A logical pixel never lies further than a device pixel from the device pixels of the
+  // same place: one logical pixel to spare on each side covers the rounding.
+  const Rect d = blocks().toDevice(picture);
+  const double dpr = devicePixelRatioF();
+  const int left = static_cast<int>(std::floor(d.left / dpr)) - 1;
+  const int top = static_cast<int>(std::floor(d.top / dpr)) - 1;
+  const int right = static_cast<int>(std::ceil(d.right / dpr)) + 1;
+  const int bottom = static_cast<int>(std::ceil(d.bottom / dpr)) + 1;
   return QRect(left, top, right - left, bottom - top);
 }
 
-Point CanvasWidget::devicePixelOf(const QPointF& logical) const {
+Point CanvasWidget::toPixels(const QMouseEvent& e) const {
+  // The position in the window keeps the fraction of a logical pixel that the display
+  // server's device pixel makes (the position in the widget is rounded to whole logical
+  // pixels, which at 150 % or 200 % puts every other device pixel into the next block).
+  // So the device pixel under the pointer is known on X11 and Wayland alike. The small
+  // allowance absorbs the rounding of the division.
   const double dpr = devicePixelRatioF();
-  const QPointF approx = logical * dpr;
-  // A window that spans monitors of other scales gets positions over them through their
-  // scale factors, rounded the same way (the capture overlay on an unscaled monitor beside
-  // a scaled one).
-  double scale = dpr;
-  for (const QScreen* s : QGuiApplication::screens())
-    scale = std::max(scale, s->devicePixelRatio());
-  if (scale != 1.0 && pointerInWindow_) {
-    // On a scaled screen Qt delivers positions rounded to whole logical pixels, which at
-    // scale 2 puts every odd device pixel into the next picture pixel. The display
-    // server still knows the device pixel: take it while it agrees with the event (the
-    // pointer may have gone on since). Qt's own idea of the window's place is rounded
-    // too, so the pointer is asked for against the native window itself.
-    const QWidget* top = window();
-    if (const auto inWindow = pointerInWindow_(top->winId())) {
-      const QPoint offset = mapTo(top, QPoint(0, 0));
-      const double x = inWindow->x - offset.x() * dpr;
-      const double y = inWindow->y - offset.y() * dpr;
-      if (std::abs(x - approx.x()) <= scale && std::abs(y - approx.y()) <= scale)
-        return {static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
-    }
-  }
-  // The small allowance absorbs the rounding of logical positions.
-  return {static_cast<int>(std::floor(approx.x() + 1e-6)),
-          static_cast<int>(std::floor(approx.y() + 1e-6))};
-}
-
-Point CanvasWidget::toPixels(const QPointF& logical) const {
-  // The block that holds the device pixel; floor keeps points left of or above the canvas
-  // negative.
-  const Point d = devicePixelOf(logical);
-  const auto pictureOf = [b = block()](int v) { return v >= 0 ? v / b : -((-v + b - 1) / b); };
-  return {pictureOf(d.x), pictureOf(d.y)};
+  const QPointF inWindow = e.scenePosition() * dpr;
+  const Point corner = deviceCorner();
+  const Point device{static_cast<int>(std::floor(inWindow.x() + 1e-6)) - corner.x,
+                     static_cast<int>(std::floor(inWindow.y() + 1e-6)) - corner.y};
+  return blocks().pixelAt(device);
 }
 
 void CanvasWidget::sync() {
   Canvas& canvas = *control_.canvas();
   const int w = canvas.width();
   const int h = canvas.height();
-  if (w != shownWidth_ || h != shownHeight_) {
+  const double dpr = devicePixelRatioF();
+  if (w != shownWidth_ || h != shownHeight_ || dpr != shownRatio_) {
     shownWidth_ = w;
     shownHeight_ = h;
-    QRect r = toLogical({0, 0, w, h});
-    resize(r.width(), r.height());
+    shownRatio_ = dpr;
+    resize(logicalSize(w, h));
   }
   const Rect dirty = canvas.takeDirty();
   if (dirty.isEmpty()) return;
@@ -104,31 +120,48 @@ void CanvasWidget::sync() {
 
 void CanvasWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  const double perPixel = block() / devicePixelRatioF();
-  const QRect area = e->rect();
+  // From here on the painter speaks device pixels counted from the canvas's first one,
+  // whatever fraction of a device pixel Qt's own mapping of the widget carries.
+  const QTransform toDevice = p.deviceTransform();
+  const double m = toDevice.m11();
+  const Point corner = deviceCorner();
+  const double dpr = devicePixelRatioF();
+  const QPoint at = mapTo(window(), QPoint(0, 0));
+  const QRect widgetArea(0, 0, qtDeviceEdge(at.x() + width(), dpr) - corner.x,
+                         qtDeviceEdge(at.y() + height(), dpr) - corner.y);
+  const QRect area = toDevice.mapRect(QRectF(e->rect()))
+                         .toAlignedRect()
+                         .translated(-corner.x, -corner.y)
+                         .adjusted(-1, -1, 1, 1)
+                         .intersected(widgetArea);
+  p.setWorldTransform(QTransform(1 / m, 0, 0, 1 / m, (corner.x - toDevice.dx()) / m,
+                                 (corner.y - toDevice.dy()) / m));
+  const CanvasBlocks b = blocks();
   control_.canvas()->withShown([&](const Raster& img) {
+    const int w = img.empty() ? 0 : b.deviceWidth(img.width());
+    const int h = img.empty() ? 0 : b.deviceHeight(img.height());
+    const QRect shown = area.intersected(QRect(0, 0, w, h));
     // Black only where the image does not reach: filling a full-screen area first would
     // cost the overlay one more pass over every pixel.
-    const QRect full(0, 0, static_cast<int>(img.width() * perPixel),
-                     static_cast<int>(img.height() * perPixel));
-    if (!full.contains(area)) p.fillRect(area, Qt::black);
-    if (img.empty()) return;
-    // The picture pixels under the area, whole; each lands on whole device pixels.
-    const int left = std::max(0, static_cast<int>(std::floor(area.left() / perPixel)));
-    const int top = std::max(0, static_cast<int>(std::floor(area.top() / perPixel)));
-    const int right =
-        std::min(img.width(), static_cast<int>(std::ceil((area.right() + 1) / perPixel)));
-    const int bottom =
-        std::min(img.height(), static_cast<int>(std::ceil((area.bottom() + 1) / perPixel)));
-    if (right <= left || bottom <= top) return;
-    // The model's words are 0xFFRRGGBB, Qt's RGB32: drawn without conversion. Without
-    // smooth transformation a block is one colour, exactly the picture pixel's.
-    const QImage view(reinterpret_cast<const uchar*>(img.data()), img.width(), img.height(),
-                      img.width() * 4, QImage::Format_RGB32);
-    const QRectF source(left, top, right - left, bottom - top);
-    const QRectF target(left * perPixel, top * perPixel, (right - left) * perPixel,
-                        (bottom - top) * perPixel);
-    p.drawImage(target, view, source);
+    if (shown != area) {
+      QRegion outside(area);
+      outside -= QRegion(shown);
+      for (const QRect& r : outside) p.fillRect(r, Qt::black);
+    }
+    if (shown.isEmpty()) return;
+    // The model's words are 0xFFRRGGBB, Qt's RGB32: drawn without conversion, each device
+    // pixel exactly its picture pixel's colour.
+    if (b.scale().isOne()) {
+      const QImage view(reinterpret_cast<const uchar*>(img.data()), img.width(), img.height(),
+                        img.width() * 4, QImage::Format_RGB32);
+      p.drawImage(shown.topLeft(), view, shown);
+      return;
+    }
+    QImage device(shown.width(), shown.height(), QImage::Format_RGB32);
+    b.render(img, {shown.left(), shown.top(), shown.right() + 1, shown.bottom() + 1},
+             reinterpret_cast<std::uint32_t*>(device.bits()), device.bytesPerLine() / 4,
+             Raster::toWord(kBlack));
+    p.drawImage(shown.topLeft(), device);
   });
   // The capture window's overlay: borderless and taking the keyboard.
   const Qt::WindowFlags flags = window()->windowFlags();
@@ -137,27 +170,27 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* e) {
-  const Point at = toPixels(e->position());
+  const Point at = toPixels(*e);
   if (e->button() == Qt::LeftButton) pressLeft(control_, at);
   if (e->button() == Qt::RightButton) pressRight(control_, at);
   afterInput_();
 }
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* e) {
-  const Point at = toPixels(e->position());
+  const Point at = toPixels(*e);
   if (e->button() == Qt::LeftButton) releaseLeft(control_, at);
   afterInput_();
 }
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* e) {
   InputTiming::instance().markInput();
-  movePointer(control_, toPixels(e->position()));
+  movePointer(control_, toPixels(*e));
   afterInput_();
   if (e->buttons() & Qt::LeftButton) InputTiming::instance().reportInput("drag move");
 }
 
 void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* e) {
-  const Point at = toPixels(e->position());
+  const Point at = toPixels(*e);
   if (e->button() == Qt::LeftButton) doubleClickLeft(control_, at);
   // Qt turns a second press soon after one at the same place into a double-click without
   // a press, even in a window that has just opened: a quick right click on a reopened

@@ -1,34 +1,32 @@
 #pragma once
 #include <QWidget>
 #include <functional>
-#include <optional>
 
 #include "toolkit/control.h"
+#include "toolkit/pixel_scale.h"
 
 namespace qirvo {
-
-// Where the pointer is against the origin of a native window, in device pixels.
-using PointerInWindow = std::function<std::optional<Point>(WId window)>;
 
 // How picture pixels meet device pixels on a scaled (HiDPI) screen.
 enum class PixelMapping {
   // One picture pixel on one device pixel: a canvas that stands for the screen itself.
   OnePerDevicePixel,
-  // Each picture pixel a square block of whole device pixels, as many as the scale factor
-  // holds whole (at least one), so that the canvas fills the place the layout gives it
-  // while every colour stays exact.
-  WholeBlocks,
+  // Each picture pixel a block of device pixels by the toolkit's PixelScale at Qt's scale
+  // factor, so that the canvas fills the place the layout gives it while every colour
+  // stays exact.
+  Blocks,
 };
 
 // Shows a Canvas model by the given pixel mapping, whatever Qt's scale factor, and hands
-// mouse, wheel and key input to the control's handlers in picture pixels.
+// mouse, wheel and key input to the control's handlers in picture pixels. It paints and
+// reads the pointer in device pixels, from the first device pixel Qt gives the widget, so
+// what a click reaches is what the block under it shows, on X11 and Wayland alike.
 class CanvasWidget : public QWidget {
   Q_OBJECT
 
  public:
-  // `pointerInWindow` answers where the pointer is now, in device pixels.
-  CanvasWidget(Control& control, PixelMapping mapping, PointerInWindow pointerInWindow,
-               std::function<void()> afterInput, QWidget* parent);
+  CanvasWidget(Control& control, PixelMapping mapping, std::function<void()> afterInput,
+               QWidget* parent);
 
   // Pulls size and changed pixels from the model.
   void sync();
@@ -44,19 +42,23 @@ class CanvasWidget : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  // Device pixels a picture pixel spans, across and down.
-  int block() const;
-  Point toPixels(const QPointF& logical) const;
-  Point devicePixelOf(const QPointF& logical) const;
-  // The logical area that covers these picture pixels.
+  // Whether this canvas shows blocks at the window's scale now.
+  bool inBlocks() const;
+  // The device pixel of the window's client area where Qt puts the widget's corner.
+  Point deviceCorner() const;
+  CanvasBlocks blocks() const;
+  // The widget's logical size for a picture of w × h pixels.
+  QSize logicalSize(int w, int h) const;
+  Point toPixels(const QMouseEvent& e) const;
+  // The logical area of the widget that shows these picture pixels.
   QRect toLogical(Rect picture) const;
 
   Control& control_;
   const PixelMapping mapping_;
-  PointerInWindow pointerInWindow_;
   std::function<void()> afterInput_;
   int shownWidth_ = -1;
   int shownHeight_ = -1;
+  double shownRatio_ = 0;
 };
 
 }  // namespace qirvo

@@ -52,7 +52,7 @@ QtPlatform::~QtPlatform() = default;
 
 void QtPlatform::createWindow(Window& w) {
   auto view = std::make_unique<QtWindowView>(
-      w, [this](WId window) { return session_.windowExtras->pointerIn(window); },
+      w,
       [this] {
         return session_.screen->desktopLayout().monitorAt({0, 0});
       },

@@ -84,11 +84,9 @@ Point deviceOf(QPoint logical, const QScreen* s) {
 
 }  // namespace
 
-QtWindowView::QtWindowView(Window& model, PointerInWindow pointerInWindow,
-                           std::function<Rect()> primaryMonitor, std::function<void()> afterInput,
-                           std::function<void()> closeRequested)
+QtWindowView::QtWindowView(Window& model, std::function<Rect()> primaryMonitor,
+                           std::function<void()> afterInput, std::function<void()> closeRequested)
     : model_(model),
-      pointerInWindow_(std::move(pointerInWindow)),
       primaryMonitor_(std::move(primaryMonitor)),
       afterInput_(std::move(afterInput)),
       closeRequested_(std::move(closeRequested)),
@@ -222,14 +220,14 @@ QWidget* QtWindowView::build(Control& c, QWidget* parent) {
     }
     case ControlKind::Canvas: {
       // Canvases of a fixed dialog or the magnifier show pictures in the places of their
-      // layouts, scaled with the window in whole blocks; a borderless full-screen window's
+      // layouts, scaled with the window in blocks; a borderless full-screen window's
       // canvases stand for the screen (the capture overlay), pixel for pixel.
       const WindowStyle style = model_.style();
       const PixelMapping mapping =
           style == WindowStyle::FixedDialog || style == WindowStyle::BorderlessTopmostNoFocus
-              ? PixelMapping::WholeBlocks
+              ? PixelMapping::Blocks
               : PixelMapping::OnePerDevicePixel;
-      auto* canvas = new CanvasWidget(c, mapping, pointerInWindow_, done, parent);
+      auto* canvas = new CanvasWidget(c, mapping, done, parent);
       canvases_.push_back(canvas);
       return canvas;
     }

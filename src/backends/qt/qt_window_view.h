@@ -19,10 +19,9 @@ class QtWindowView : public QWidget {
   Q_OBJECT
 
  public:
-  // `pointerInWindow` answers where the pointer is, in device pixels (for canvases);
-  // `primaryMonitor` the rectangle of the monitor at (0, 0), in device pixels, where
+  // `primaryMonitor` answers the rectangle of the monitor at (0, 0), in device pixels, where
   // dialogs open.
-  QtWindowView(Window& model, PointerInWindow pointerInWindow, std::function<Rect()> primaryMonitor,
+  QtWindowView(Window& model, std::function<Rect()> primaryMonitor,
                std::function<void()> afterInput, std::function<void()> closeRequested);
 
   Window& model() { return model_; }
@@ -47,7 +46,6 @@ class QtWindowView : public QWidget {
   CanvasWidget* keyTarget();
 
   Window& model_;
-  PointerInWindow pointerInWindow_;
   std::function<Rect()> primaryMonitor_;
   std::function<void()> afterInput_;
   std::function<void()> closeRequested_;

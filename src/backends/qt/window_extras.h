@@ -1,6 +1,5 @@
 #pragma once
 #include <QWidget>
-#include <optional>
 
 #include "picture/raster.h"
 #include "picture/rect.h"
@@ -8,16 +7,12 @@
 namespace qirvo {
 
 // What the Qt backend's windows need from the display server beyond Qt itself, for the
-// capture overlay to show at once and stay on top, and for exact pointer positions on a
-// scaled screen. On X11 the screen's own connection does it (X11Screen); a session
-// without it has NoWindowExtras, and the windows then show on their first paint and
-// rely on Qt's rounded positions.
+// capture overlay to show at once and stay on top. On X11 the screen's own connection
+// does it (X11Screen); a session without it has NoWindowExtras, and the overlay then
+// shows on its first paint.
 class WindowExtras {
  public:
   virtual ~WindowExtras() = default;
-  // The pointer against the origin of a native window, in device pixels; none when it
-  // cannot be told.
-  virtual std::optional<Point> pointerIn(WId window) = 0;
   // Makes `image` the background of the not yet mapped `window`, so that it shows the
   // moment the window is mapped. False when that is not possible.
   virtual bool setWindowBackground(WId window, const Raster& image) = 0;
@@ -31,7 +26,6 @@ class WindowExtras {
 
 class NoWindowExtras : public WindowExtras {
  public:
-  std::optional<Point> pointerIn(WId) override { return std::nullopt; }
   bool setWindowBackground(WId, const Raster&) override { return false; }
   void keepOnTop(WId) override {}
   void raiseIfCovered() override {}

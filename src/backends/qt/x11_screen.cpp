@@ -316,18 +316,6 @@ Point X11Screen::pointer() {
   return p;
 }
 
-std::optional<Point> X11Screen::pointerIn(std::uint32_t window) {
-  if (!conn_) return std::nullopt;
-  std::lock_guard lock(mutex_);
-  xcb_query_pointer_reply_t* reply =
-      xcb_query_pointer_reply(conn_, xcb_query_pointer(conn_, window), nullptr);
-  if (!reply) return std::nullopt;
-  std::optional<Point> p;
-  if (reply->same_screen) p = Point{reply->win_x, reply->win_y};
-  std::free(reply);
-  return p;
-}
-
 std::optional<ColourValue> X11Screen::readPixelUnderPointer() {
   const Point p = pointer();
   if (!conn_ || p.x < 0 || p.y < 0 || p.x >= rootWidth_ || p.y >= rootHeight_) return std::nullopt;

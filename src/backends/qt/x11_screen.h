@@ -35,9 +35,6 @@ class X11Screen {
   // read black.
   Raster grab(Rect r);
   Point pointer();
-  // The pointer relative to the origin of an X window, in device pixels; none when the
-  // pointer is on another screen or the window is gone.
-  std::optional<Point> pointerIn(std::uint32_t window);
   // Empty when the pixel cannot be read (off the screen, or the read failed).
   std::optional<ColourValue> readPixelUnderPointer();
   // Moves the pointer to p, kept on the screen.

@@ -42,10 +42,6 @@ void X11Pointer::moveTo(Point p) {
   x11_->warpPointer(DesktopLayout{x11_->rootRect(), x11_->monitors()}.nearestShown(p));
 }
 
-std::optional<Point> X11WindowExtras::pointerIn(WId window) {
-  return x11_->pointerIn(static_cast<std::uint32_t>(window));
-}
-
 bool X11WindowExtras::setWindowBackground(WId window, const Raster& image) {
   return x11_->setWindowBackground(static_cast<std::uint32_t>(window), image);
 }

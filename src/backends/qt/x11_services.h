@@ -38,7 +38,6 @@ class X11Pointer : public PointerDevice {
 class X11WindowExtras : public WindowExtras {
  public:
   explicit X11WindowExtras(std::shared_ptr<X11Screen> x11) : x11_(std::move(x11)) {}
-  std::optional<Point> pointerIn(WId window) override;
   bool setWindowBackground(WId window, const Raster& image) override;
   void keepOnTop(WId window) override;
   void raiseIfCovered() override;

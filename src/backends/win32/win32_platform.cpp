@@ -21,41 +21,6 @@ constexpr UINT_PTR kFrameTimer = 1;
 constexpr UINT kFrameMilliseconds = 16;
 constexpr UINT kCompleteClose = WM_APP + 1;
 
-int CALLBACK noteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;
-}
-
-bool fontFamilyExists(const wchar_t* family) {
-  LOGFONTW query{};
-  query.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynW(query.lfFaceName, family, LF_FACESIZE);
-  bool found = false;
-  HDC dc = GetDC(nullptr);
-  EnumFontFamiliesExW(dc, &query, noteFamily, reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, dc);
-  return found;
-}
-
-// Chinese in the system's UI font: Microsoft YaHei UI where it is installed, else the
-// message font, which the system links to a Chinese font of its own. 12 pixels, as the
-// layout's pixel sizes expect on every screen.
-HFONT makeUiFont() {
-  LOGFONTW font{};
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-    font = metrics.lfMessageFont;
-  if (fontFamilyExists(L"Microsoft YaHei UI")) {
-    lstrcpynW(font.lfFaceName, L"Microsoft YaHei UI", LF_FACESIZE);
-    font.lfCharSet = DEFAULT_CHARSET;
-  }
-  font.lfHeight = -12;
-  font.lfWidth = 0;
-  font.lfQuality = CLEARTYPE_QUALITY;
-  return CreateFontIndirectW(&font);
-}
-
 }  // namespace
 
 Win32Platform::Win32Platform(HINSTANCE instance)
@@ -73,8 +38,6 @@ Win32Platform::Win32Platform(HINSTANCE instance)
       CreateWindowExW(0, kPumpClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
   SetWindowLongPtrW(pump_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetTimer(pump_, kFrameTimer, kFrameMilliseconds, nullptr);
-  font_ = makeUiFont();
-  services_.font = font_;
   services_.afterInput = [this] { syncAll(); };
   services_.closeRequested = [this](Window& w) { closeFromFrame(w); };
 }

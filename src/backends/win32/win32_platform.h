@@ -5,8 +5,11 @@
 // toolkit's input calls. Workers change only models; a 16 ms WM_TIMER on the user-interface
 // thread, and each input, push what changed to the screen. No worker ever sends a message
 // to a window, so the user-interface thread may join a worker at any time. The manifest
-// declares per-monitor DPI awareness, so every size here is in physical pixels. It is one
-// object that offers every service itself:
+// declares per-monitor DPI awareness (v2), so every size here is in physical pixels: the
+// screen, the pointer and the capture overlay take them one for one, while MainWindow and
+// the magnifier scale their layouts, fonts and canvases by their monitor's DPI
+// (PixelScale) and lay themselves out anew when it changes. It is one object that offers
+// every service itself:
 //
 // - windows: yes, a frame and a child window per control; Tab and the default button work
 //   in the fixed dialogs.
@@ -84,7 +87,6 @@ class Win32Platform : public SingleObjectPlatform {
   HWND pump_ = nullptr;
   const DWORD uiThread_ = GetCurrentThreadId();
   std::map<int, int> hotkeys_;  // the core's ids held, with their native ids
-  HFONT font_ = nullptr;
   ViewServices services_;
   std::map<Window*, std::unique_ptr<Win32WindowView>> views_;
   // Views closed from inside one of their own handlers; freed at the next timer tick.

@@ -8,7 +8,9 @@
 // clang-format on
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "backends/win32/win32_text.h"
 #include "backends/win32/win32_window_view.h"
@@ -30,8 +32,8 @@ BITMAPINFO topDownInfo(int width, int height) {
   return info;
 }
 
-// Raster words are 0xFFRRGGBB, a 32-bit DIB's pixels: shown without conversion, pixel for
-// pixel. Whatever the image does not cover is black.
+// Raster words are 0xFFRRGGBB, a 32-bit DIB's pixels: shown without conversion. Whatever
+// the image does not cover is black.
 void paintRaster(HDC dc, const RECT& area, const Raster& image) {
   // Pixels straight onto the window, then black only where the image does not reach:
   // filling first would flash black over the whole area before the picture shows.
@@ -48,6 +50,21 @@ void paintRaster(HDC dc, const RECT& area, const Raster& image) {
                    area.bottom};
   if (right.left < right.right) FillRect(dc, &right, black);
   if (below.top < below.bottom && below.left < below.right) FillRect(dc, &below, black);
+}
+
+// The same in blocks of device pixels: the area's device pixels, each in the colour of the
+// picture pixel it shows.
+void paintBlocks(HDC dc, const RECT& area, const Raster& image, const CanvasBlocks& blocks,
+                 ColourValue outside) {
+  const Rect device{area.left, area.top, area.right, area.bottom};
+  if (device.isEmpty()) return;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(device.width()) *
+                                    static_cast<std::size_t>(device.height()));
+  blocks.render(image, device, pixels.data(), device.width(), Raster::toWord(outside));
+  const BITMAPINFO info = topDownInfo(device.width(), device.height());
+  SetDIBitsToDevice(dc, device.left, device.top, static_cast<DWORD>(device.width()),
+                    static_cast<DWORD>(device.height()), 0, 0, 0,
+                    static_cast<UINT>(device.height()), pixels.data(), &info, DIB_RGB_COLORS);
 }
 
 int virtualKeyOf(WPARAM vk) {
@@ -131,18 +148,17 @@ LRESULT Win32WindowView::onFrameMessage(UINT msg, WPARAM wp, LPARAM lp) {
         model_.setClientArea(origin.x, origin.y, model_.clientWidth(), model_.clientHeight());
       }
       return 0;
-    case WM_DPICHANGED:
-      // The layout is in pixels and keeps them on every screen; only a dialog's place
-      // follows the system's suggestion. A borderless window stays exactly where the core
-      // put it: the capture window spans monitors of different scales, and the magnifier
-      // sits flush with a monitor's corner.
-      if (model_.style() == WindowStyle::FixedDialog) {
-        const auto* suggested = reinterpret_cast<const RECT*>(lp);
-        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        fitClientArea();
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lp);
+      if (model_.style() != WindowStyle::BorderlessTopmost) {
+        onDpiChanged(LOWORD(wp), *suggested);
+        return 0;
       }
+      // The capture overlay stands for the screen: its pixels stay the screen's, and it
+      // stays exactly where the core put it, over every monitor, whichever monitor's scale
+      // the system now gives it.
       return 0;
+    }
     case WM_ACTIVATE:
       if (LOWORD(wp) != WA_INACTIVE && keyTarget()) {
         takeKeyboard();
@@ -156,13 +172,13 @@ LRESULT Win32WindowView::onFrameMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void Win32WindowView::paintLabels(HDC dc) {
-  const auto font = static_cast<HFONT>(SelectObject(dc, services_.font));
+  const auto font = static_cast<HFONT>(SelectObject(dc, font_));
   SetBkMode(dc, TRANSPARENT);
   for (const Bound& b : faces_.entries()) {
     const Control& c = b.control;
     if (c.kind() != ControlKind::TransparentLabel || !c.visible() || !c.parentName().empty())
       continue;
-    const Rect g = c.geometry();
+    const Rect g = deviceRectOf(c);
     RECT r{g.left, g.top, g.right, g.bottom};
     const std::wstring text = wideOf(c.text());
     SetTextColor(dc, static_cast<COLORREF>(c.textColour()));
@@ -234,13 +250,15 @@ void Win32WindowView::drawColourButton(Bound& b, const DRAWITEMSTRUCT& item) {
   RECT r = item.rcItem;
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
   DrawFrameControl(item.hDC, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
-  RECT swatch{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4};
+  const int inset = scale_.length(4);
+  RECT swatch{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
   HBRUSH fill = CreateSolidBrush(static_cast<COLORREF>(b.control.colour()));
   FillRect(item.hDC, &swatch, fill);
   DeleteObject(fill);
   FrameRect(item.hDC, &swatch, GetSysColorBrush(COLOR_BTNSHADOW));
   if (item.itemState & ODS_FOCUS) {
-    RECT focus{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+    const int gap = scale_.length(2);
+    RECT focus{r.left + gap, r.top + gap, r.right - gap, r.bottom - gap};
     DrawFocusRect(item.hDC, &focus);
   }
 }
@@ -263,10 +281,18 @@ LRESULT CALLBACK Win32WindowView::pictureProc(HWND hwnd, UINT msg, WPARAM wp, LP
       FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     }
     if (const std::optional<Raster> picture = decodePicture(b->control.picture())) {
-      const BITMAPINFO info = topDownInfo(picture->width(), picture->height());
-      SetDIBitsToDevice(
-          dc, 0, 0, static_cast<DWORD>(picture->width()), static_cast<DWORD>(picture->height()), 0,
-          0, 0, static_cast<UINT>(picture->height()), picture->data(), &info, DIB_RGB_COLORS);
+      // Art, scaled with the window in blocks like a canvas.
+      const PixelScale& scale = b->face.view->scale_;
+      if (scale.isOne()) {
+        const BITMAPINFO info = topDownInfo(picture->width(), picture->height());
+        SetDIBitsToDevice(
+            dc, 0, 0, static_cast<DWORD>(picture->width()), static_cast<DWORD>(picture->height()),
+            0, 0, 0, static_cast<UINT>(picture->height()), picture->data(), &info, DIB_RGB_COLORS);
+      } else {
+        const RECT shown{0, 0, std::min<LONG>(client.right, scale.length(picture->width())),
+                         std::min<LONG>(client.bottom, scale.length(picture->height()))};
+        paintBlocks(dc, shown, *picture, CanvasBlocks(scale, {0, 0}), kBlack);
+      }
     }
     EndPaint(hwnd, &ps);
     return 0;
@@ -284,14 +310,21 @@ LRESULT CALLBACK Win32WindowView::canvasProc(HWND hwnd, UINT msg, WPARAM wp, LPA
 
 LRESULT Win32WindowView::onCanvasMessage(Bound& b, UINT msg, WPARAM wp, LPARAM lp) {
   Control& c = b.control;
-  const Point at{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  const CanvasBlocks blocks = blocksOf(c);
+  // The picture pixel whose block holds the device pixel under the pointer.
+  const Point at = blocks.pixelAt(Point{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
   switch (msg) {
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(b.face.hwnd, &ps);
-      c.canvas()->withShown([&](const Raster& image) { paintRaster(dc, ps.rcPaint, image); });
+      c.canvas()->withShown([&](const Raster& image) {
+        if (blocks.scale().isOne())
+          paintRaster(dc, ps.rcPaint, image);
+        else
+          paintBlocks(dc, ps.rcPaint, image, blocks, kBlack);
+      });
       EndPaint(b.face.hwnd, &ps);
       return 0;
     }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "backends/win32/win32_cursors.h"
+#include "backends/win32/win32_dpi.h"
 #include "backends/win32/win32_text.h"
 #include "toolkit/input.h"
 
@@ -55,7 +56,11 @@ void registerViewClasses(HINSTANCE instance) {
 }
 
 Win32WindowView::Win32WindowView(Window& model, const ViewServices& services)
-    : model_(model), services_(services), faces_(model) {
+    : model_(model),
+      services_(services),
+      layoutWidth_(model.clientWidth()),
+      layoutHeight_(model.clientHeight()),
+      faces_(model) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   DWORD style = 0;
   DWORD exStyle = 0;
@@ -76,6 +81,8 @@ Win32WindowView::Win32WindowView(Window& model, const ViewServices& services)
                           CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
                           nullptr, nullptr, instance, this);
 
+  // The window lives on a monitor now, and has its DPI.
+  setDpi(windowDpi(hwnd_));
   if (model.style() == WindowStyle::FixedDialog) fitClientArea();
 
   int id = kFirstControlId;
@@ -92,6 +99,66 @@ Win32WindowView::Win32WindowView(Window& model, const ViewServices& services)
 Win32WindowView::~Win32WindowView() {
   destroy();
   if (background_) DeleteObject(background_);
+  if (font_) DeleteObject(font_);
+}
+
+void Win32WindowView::setDpi(int dpi) {
+  // The capture overlay stands for the screen itself: one picture pixel per device pixel.
+  scale_ =
+      model_.style() == WindowStyle::BorderlessTopmost ? PixelScale(1.0) : PixelScale::ofDpi(dpi);
+  const HFONT old = font_;
+  font_ = makeUiFont(dpi);
+  // The controls still hold the old font until relayout gives them the new one; it goes
+  // only after that.
+  if (old) pendingFonts_.push_back(old);
+}
+
+Rect Win32WindowView::deviceRectOf(const Control& c) const {
+  const Rect g = c.geometry();
+  const Point at = model_.clientOrigin(c);
+  const Rect device = scale_.toDevice({at.x, at.y, at.x + g.width(), at.y + g.height()});
+  if (c.parentName().empty()) return device;
+  // A control held by a canvas lies in the canvas's native window.
+  const Point parent{scale_.start(at.x - g.left), scale_.start(at.y - g.top)};
+  return {device.left - parent.x, device.top - parent.y, device.right - parent.x,
+          device.bottom - parent.y};
+}
+
+CanvasBlocks Win32WindowView::blocksOf(const Control& c) const {
+  return CanvasBlocks(scale_, model_.clientOrigin(c));
+}
+
+void Win32WindowView::relayout() {
+  for (Bound& b : faces_.entries()) {
+    SendMessageW(b.face.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    b.face.shown = {0, 0, -1, -1};
+    apply(b);
+    const ControlKind kind = b.control.kind();
+    if (kind == ControlKind::ComboList || kind == ControlKind::ComboEditable)
+      SendMessageW(b.face.hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                   deviceRectOf(b.control).height() - scale_.length(6));
+  }
+  for (HFONT old : pendingFonts_) DeleteObject(old);
+  pendingFonts_.clear();
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void Win32WindowView::onDpiChanged(int dpi, const RECT& suggested) {
+  setDpi(dpi > 0 ? dpi : windowDpi(hwnd_));
+  relayout();
+  if (model_.style() == WindowStyle::FixedDialog) {
+    // The system's rectangle keeps the window's place on the new monitor; the frame's
+    // metrics there decide its size.
+    SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    fitClientArea();
+    return;
+  }
+  // The magnifier: the core places it by its size in device pixels.
+  const int w = scale_.length(layoutWidth_);
+  const int h = scale_.length(layoutHeight_);
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  model_.setClientArea(suggested.left, suggested.top, w, h);
 }
 
 void Win32WindowView::destroy() {
@@ -112,7 +179,7 @@ void Win32WindowView::destroy() {
 HWND Win32WindowView::build(Bound& b, HWND parent, int id) {
   const Control& c = b.control;
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  const Rect g = c.geometry();
+  const Rect g = deviceRectOf(c);
   const std::wstring text = wideOf(c.text());
   const DWORD child = WS_CHILD | WS_CLIPSIBLINGS;
   const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
@@ -143,8 +210,8 @@ HWND Win32WindowView::build(Bound& b, HWND parent, int id) {
       const DWORD kind =
           c.kind() == ControlKind::ComboList ? CBS_DROPDOWNLIST : CBS_DROPDOWN | CBS_AUTOHSCROLL;
       h = CreateWindowExW(0, WC_COMBOBOXW, L"", child | WS_TABSTOP | WS_VSCROLL | kind, g.left,
-                          g.top, g.width(), g.height() + kDropDownListHeight, parent, menu,
-                          instance, nullptr);
+                          g.top, g.width(), g.height() + scale_.length(kDropDownListHeight), parent,
+                          menu, instance, nullptr);
       for (const std::string& item : c.items())
         SendMessageW(h, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wideOf(item).c_str()));
       break;
@@ -175,9 +242,9 @@ HWND Win32WindowView::build(Bound& b, HWND parent, int id) {
       break;
   }
   SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&b));
-  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(services_.font), FALSE);
+  SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   if (c.kind() == ControlKind::ComboList || c.kind() == ControlKind::ComboEditable)
-    SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), g.height() - 6);
+    SendMessageW(h, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), g.height() - scale_.length(6));
   return h;
 }
 
@@ -191,14 +258,15 @@ void Win32WindowView::applyCanvasSize(Bound& b) {
   if (g == b.face.shown) return;
   const bool resized = g.width() != b.face.shown.width() || g.height() != b.face.shown.height();
   b.face.shown = g;
-  SetWindowPos(b.face.hwnd, nullptr, g.left, g.top, g.width(), g.height(),
+  const Rect r = deviceRectOf(b.control);
+  SetWindowPos(b.face.hwnd, nullptr, r.left, r.top, r.width(), r.height(),
                SWP_NOZORDER | SWP_NOACTIVATE);
   if (resized) InvalidateRect(b.face.hwnd, nullptr, FALSE);
 }
 
 void Win32WindowView::applyHtmlView(Bound& b) {
   Control& c = b.control;
-  const Rect g = c.geometry();
+  const Rect g = deviceRectOf(c);
   const std::string address = c.address();
   if (!address.empty() && address != b.face.address) {
     b.face.address = address;
@@ -225,7 +293,7 @@ void Win32WindowView::applyHtmlView(Bound& b) {
 
 void Win32WindowView::apply(Bound& b) {
   Control& c = b.control;
-  const Rect g = c.geometry();
+  const Rect g = deviceRectOf(c);
   switch (c.kind()) {
     case ControlKind::Canvas: {
       applyCanvasSize(b);
@@ -238,8 +306,8 @@ void Win32WindowView::apply(Bound& b) {
     }
     case ControlKind::ComboList:
     case ControlKind::ComboEditable: {
-      SetWindowPos(b.face.hwnd, nullptr, g.left, g.top, g.width(), g.height() + kDropDownListHeight,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(b.face.hwnd, nullptr, g.left, g.top, g.width(),
+                   g.height() + scale_.length(kDropDownListHeight), SWP_NOZORDER | SWP_NOACTIVATE);
       const int index = c.currentIndex();
       if (index >= 0 && SendMessageW(b.face.hwnd, CB_GETCURSEL, 0, 0) != index)
         SendMessageW(b.face.hwnd, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -318,7 +386,8 @@ void Win32WindowView::sync() {
     applyCanvasSize(b);
     const Rect dirty = b.control.canvas()->takeDirty();
     if (dirty.isEmpty()) continue;
-    const RECT r{dirty.left, dirty.top, dirty.right, dirty.bottom};
+    const Rect d = blocksOf(b.control).toDevice(dirty);
+    const RECT r{d.left, d.top, d.right, d.bottom};
     InvalidateRect(b.face.hwnd, &r, FALSE);
   }
 }
@@ -333,8 +402,8 @@ void Win32WindowView::fitClientArea() {
   RECT outer{};
   GetClientRect(hwnd_, &client);
   GetWindowRect(hwnd_, &outer);
-  const int dw = model_.clientWidth() - (client.right - client.left);
-  const int dh = model_.clientHeight() - (client.bottom - client.top);
+  const int dw = scale_.length(layoutWidth_) - (client.right - client.left);
+  const int dh = scale_.length(layoutHeight_) - (client.bottom - client.top);
   if (dw == 0 && dh == 0) return;
   SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left + dw, outer.bottom - outer.top + dh,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -351,6 +420,14 @@ void Win32WindowView::placeForShow() {
     SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - w) / 2,
                  work.top + (work.bottom - work.top - h) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  } else if (model_.style() == WindowStyle::BorderlessTopmostNoFocus) {
+    // The core places the magnifier in screen pixels and needs its size in them too, to
+    // put it flush with the right edge at any scale.
+    const Rect r = model_.clientRect();
+    const int w = scale_.length(layoutWidth_);
+    const int h = scale_.length(layoutHeight_);
+    SetWindowPos(hwnd_, HWND_TOPMOST, r.left, r.top, w, h, SWP_NOACTIVATE);
+    if (w != r.width() || h != r.height()) model_.setClientArea(r.left, r.top, w, h);
   } else {
     const Rect r = model_.clientRect();
     SetWindowPos(hwnd_, HWND_TOPMOST, r.left, r.top, r.width(), r.height(), SWP_NOACTIVATE);

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "backends/win32/win32_html_view.h"
+#include "toolkit/pixel_scale.h"
 #include "toolkit/view_sync.h"
 #include "toolkit/window.h"
 
 namespace qirvo {
 
-// What a view needs from the platform: the font of every control, what to run after each
-// input (push model changes to the screen at once) and what a close from the frame does.
+// What a view needs from the platform: what to run after each input (push model changes
+// to the screen at once) and what a close from the frame does.
 struct ViewServices {
-  HFONT font = nullptr;
   std::function<void()> afterInput;
   std::function<void(Window&)> closeRequested;
 };
@@ -25,6 +25,12 @@ struct ViewServices {
 // control. The toolkit's ViewSync walks the models; this class only makes each kind of
 // child window and shows a model on it. User edits go into the models before a handler
 // runs.
+//
+// A window with a layout (MainWindow, the magnifier) is that layout scaled to its
+// monitor's DPI: every control on the device pixels of its layout rectangle, the font by
+// the DPI, and canvases and pictures in blocks of device pixels (CanvasBlocks), laid out
+// anew when the window meets another DPI. The capture overlay stands for the screen and
+// stays one picture pixel per device pixel.
 class Win32WindowView {
  public:
   Win32WindowView(Window& model, const ViewServices& services);
@@ -68,9 +74,18 @@ class Win32WindowView {
   void applyHtmlView(Bound& b);
   void showCanvas(Bound& b, bool shown);
   void placeForShow();
-  // Sizes the frame so that the client area is the model's, whatever the frame's metrics
-  // at the window's DPI.
+  // Sizes the frame so that the client area is the layout's at the window's DPI, whatever
+  // the frame's metrics there.
   void fitClientArea();
+  // Takes a DPI: the scale of the layout and the font.
+  void setDpi(int dpi);
+  // Places, sizes and sets the font of every control anew, after a change of DPI.
+  void relayout();
+  void onDpiChanged(int dpi, const RECT& suggested);
+  // Where a control's native window lies, in device pixels of its native parent.
+  Rect deviceRectOf(const Control& c) const;
+  // How a canvas's pixels lie on its device pixels.
+  CanvasBlocks blocksOf(const Control& c) const;
   void takeKeyboard();
   bool takesFocus() const;
   // Transparent labels: their text straight onto the frame's face.
@@ -86,6 +101,13 @@ class Win32WindowView {
 
   Window& model_;
   ViewServices services_;
+  // The layout's client size; the model's turns into device pixels for the magnifier.
+  const int layoutWidth_;
+  const int layoutHeight_;
+  PixelScale scale_;
+  HFONT font_ = nullptr;
+  // Fonts of an earlier DPI, still held by controls until relayout.
+  std::vector<HFONT> pendingFonts_;
   HWND hwnd_ = nullptr;
   HBRUSH background_ = nullptr;  // the model's face colour, when it has one
   Faces faces_;
