@@ -3,6 +3,7 @@
 #include "capture/dim_picture.h"
 #include "capture/grab_region.h"
 #include "capture/selection_drawing.h"
+#include "capture/snapshot_refusal.h"
 
 namespace qirvo {
 
@@ -56,11 +57,22 @@ void CaptureController::beginCapture() {
   }
   // A close still pending goes first, so that the snapshot shows the screen without it.
   if (window_->state() == WindowState::Closing) windows.completeClose(*window_);
+  // A desktop that asks first may take a while: further presses meanwhile start nothing.
+  if (snapshotPending_) return;
+  snapshotPending_ = true;
   // The window is not shown yet, so this is the screen as the user last saw it. A refused
-  // snapshot opens nothing.
-  platform_.screen().takeSnapshot([this](std::optional<Snapshot> shot) {
-    if (!shot || window_->state() != WindowState::Closed) return;
-    snapshot_ = std::move(*shot);
+  // snapshot opens nothing and says why; the previous capture stays.
+  platform_.screen().takeSnapshot([this](SnapshotResult result) {
+    snapshotPending_ = false;
+    if (const auto* refused = std::get_if<SnapshotRefused>(&result)) {
+      platform_.dialogs().messageBox(snapshotRefusedMessage(*refused), MessageButtons::Ok);
+      return;
+    }
+    if (window_->state() != WindowState::Closed) return;
+    // A dialog that opened while the desktop answered keeps the input: the overlay would
+    // cover the screen with nothing that answers.
+    if (platform_.dialogs().raiseOpenDialog()) return;
+    snapshot_ = std::move(std::get<Snapshot>(result));
     openWindow(platform_.windows(), *window_);
   });
 }

@@ -28,7 +28,8 @@ class CaptureController {
 
   // Takes a snapshot of the screen and opens CaptureWindow on it. An open one is only
   // brought to the front, keeping its snapshot and selection; a close still pending is
-  // completed first.
+  // completed first. While a snapshot is awaited it does nothing; a refused one opens no
+  // window and tells the user why in a message box.
   void beginCapture();
   Window& captureWindow() { return *window_; }
   // The full-screen snapshot of the open capture, as PictureBytes. The clean canvas holds
@@ -62,6 +63,7 @@ class CaptureController {
   PointerTable pointers_{};
   // The screen as the opening found it, until set-up hands it to the canvases.
   Snapshot snapshot_;
+  bool snapshotPending_ = false;
   // The desktop of the open capture: the snapshot's area.
   Rect desktop_;
   SelectionEditor editor_{Rect{}};

@@ -204,6 +204,9 @@ ParsedCommand parseCommandLine(const std::vector<std::string>& args) {
 std::string usageText() {
   return R"(Usage:
   qirvo                 start the window
+  qirvo --capture       start a capture in the running window, as Ctrl+1 does; with none
+                        running, start the window with the capture (Linux; for a desktop's
+                        own keyboard shortcut)
   qirvo key IN.bmp OUT.bmp (--key RRGGBB | --at X,Y) [options]
   qirvo find TEMPLATE.bmp (SCREEN.bmp | --screen) [options]
   qirvo --help | --version

@@ -9,7 +9,9 @@ namespace qirvo {
 class PointerDevice {
  public:
   struct Offers {
-    bool reads = true;  // without it position() answers (0, 0)
+    // Without it position() answers where the pointer last was over the program's own
+    // windows, where the session tells that much, else (0, 0).
+    bool reads = true;
     bool moves = true;  // without it moveTo() does nothing
   };
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "picture/colour_value.h"
@@ -30,6 +32,23 @@ struct Snapshot {
   Raster pixels;
 };
 
+// Why a snapshot did not come.
+enum class SnapshotRefusal {
+  Denied,    // the user, or the desktop's settings, said no
+  NoAnswer,  // no source answered in time
+  NoSource,  // the session offers no way for a program to read the screen
+};
+
+struct SnapshotRefused {
+  SnapshotRefusal reason = SnapshotRefusal::NoSource;
+  // How the user lets the program read the screen on this desktop, in its own words (its
+  // settings page); empty when the desktop has no such place.
+  std::string howToAllow;
+};
+
+using SnapshotResult = std::variant<Snapshot, SnapshotRefused>;
+using SnapshotDone = std::function<void(SnapshotResult)>;
+
 // Where the screen's pixels come from. A backend states what its source can do in
 // Offers; a session whose display server lets no client read the screen says so there
 // instead of answering with pictures that look real.
@@ -58,9 +77,10 @@ class ScreenReader {
     if (shown.empty()) shown.push_back(all);
     return {all, std::move(shown)};
   }
-  // A snapshot of the whole area for `done`, at the time Offers tells; none when the
-  // system or the user refuses it. On the user-interface thread.
-  virtual void takeSnapshot(std::function<void(std::optional<Snapshot>)> done) = 0;
+  // A snapshot of the whole area for `done`, at the time Offers tells, or why none comes
+  // (the system or the user refused, or nothing answered). `done` runs exactly once, on
+  // the user-interface thread.
+  virtual void takeSnapshot(SnapshotDone done) = 0;
   // The screen's pixels in r now, in desktop coordinates; whatever of r lies beyond the
   // desktop reads black. Where no monitor shows, it reads what the system answers.
   virtual Raster grab(Rect r) = 0;
@@ -69,7 +89,7 @@ class ScreenReader {
 
  protected:
   // takeSnapshot of a source with live reads: the whole area, read now.
-  void snapshotNow(const std::function<void(std::optional<Snapshot>)>& done) {
+  void snapshotNow(const SnapshotDone& done) {
     const Rect all = area();
     done(Snapshot{all, grab(all)});
   }

@@ -256,6 +256,67 @@ TEST_F(Capture, WhileAMessageBoxWaitsTheOverlayStaysClosedAndTheBoxComesForward)
   EXPECT_TRUE(captureWindow().isOpen());
 }
 
+// A desktop that asks the user first (a Wayland portal) answers later, or not at all: the
+// overlay opens on the answer's pixels; presses meanwhile start no second request; a
+// refusal or a silence opens nothing, says why, and leaves the previous capture as it was.
+TEST_F(Capture, ASnapshotThatComesLaterOrIsRefused) {
+  sim.holdSnapshots(true);
+  open();
+  EXPECT_FALSE(captureWindow().isOpen());
+  open();
+  EXPECT_TRUE(sim.pressKey(kKeyDigit1, kModCtrl));
+  EXPECT_EQ(sim.snapshotRequests(), 1);
+  repaintDesktop();  // what the desktop shows when it answers is what the overlay shows
+  sim.answerSnapshot();
+  ASSERT_TRUE(captureWindow().isOpen());
+  EXPECT_EQ(overlay().pixel(500, 5), makeColour(0, 1, 2));
+  drag({10, 10}, {60, 40});
+  doubleClick(20, 20);
+  sim.processPendingEvents();
+  const PictureBytes captured = st().capturedPicture;
+  ASSERT_FALSE(captured.empty());
+
+  struct Case {
+    SnapshotRefused refusal;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{SnapshotRefusal::Denied, "设置 → 隐私 → 截图"}, "“设置 → 隐私 → 截图”"},
+      {{SnapshotRefusal::Denied, ""}, "桌面的设置"},
+      {{SnapshotRefusal::NoAnswer, ""}, "没有交出屏幕画面"},
+      {{SnapshotRefusal::NoSource, ""}, "无法截图"},
+  };
+  for (const Case& c : cases) {
+    const std::size_t shownBefore = sim.messages().size();
+    open();
+    sim.answerSnapshot(c.refusal);
+    ASSERT_EQ(sim.messages().size(), shownBefore + 1) << c.says;
+    EXPECT_NE(sim.messages().back().text.find(c.says), std::string::npos)
+        << sim.messages().back().text;
+    EXPECT_FALSE(captureWindow().isOpen());
+    EXPECT_EQ(st().capturedPicture, captured);
+    EXPECT_EQ(st().capturedWidth, 50);
+  }
+  // After a refusal the next press asks again.
+  open();
+  EXPECT_EQ(sim.pendingSnapshots(), 1);
+  sim.answerSnapshot();
+  EXPECT_TRUE(captureWindow().isOpen());
+}
+
+// A message box that opened while the desktop was still answering keeps the input: the
+// answer opens no overlay above it, and the box comes forward.
+TEST_F(Capture, ASnapshotArrivingWhileAMessageBoxWaitsOpensNothing) {
+  sim.holdSnapshots(true);
+  open();
+  sim.whileNextMessageOpen([&] { sim.answerSnapshot(); });
+  clickButton(control("按钮_保存图片"));  // no capture yet: a message
+  EXPECT_FALSE(captureWindow().isOpen());
+  EXPECT_EQ(sim.dialogRaises(), 1);
+  open();  // and the next press asks anew
+  EXPECT_EQ(sim.snapshotRequests(), 2);
+}
+
 // A press that follows a release without any movement finds no hit region; it is judged
 // by what lies under the pointer, never by the rectangle of an earlier drag.
 TEST_F(Capture, APressWithoutMovementActsOnWhatIsUnderThePointer) {

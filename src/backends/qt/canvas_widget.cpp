@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/qt/own_pointer.h"
 #include "backends/qt/qt_cursors.h"
 #include "backends/qt/qt_keys.h"
 #include "backends/qt/timing.h"
@@ -95,7 +96,13 @@ Point CanvasWidget::toPixels(const QMouseEvent& e) const {
   const Point corner = deviceCorner();
   const Point device{static_cast<int>(std::floor(inWindow.x() + 1e-6)) - corner.x,
                      static_cast<int>(std::floor(inWindow.y() + 1e-6)) - corner.y};
-  return blocks().pixelAt(device);
+  const Point at = blocks().pixelAt(device);
+  // Before any handler runs: one that reads the colour under the pointer finds this pixel.
+  const QPoint origin = mapToGlobal(QPoint(0, 0));
+  OwnPointer::over(*control_.canvas(), at,
+                   {static_cast<int>(std::lround(origin.x() * dpr)) + device.x,
+                    static_cast<int>(std::lround(origin.y() * dpr)) + device.y});
+  return at;
 }
 
 void CanvasWidget::sync() {
@@ -197,6 +204,11 @@ void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* e) {
   // capture overlay must still leave it.
   if (e->button() == Qt::RightButton) pressRight(control_, at);
   afterInput_();
+}
+
+void CanvasWidget::leaveEvent(QEvent* e) {
+  OwnPointer::left(*control_.canvas());
+  QWidget::leaveEvent(e);
 }
 
 void CanvasWidget::wheelEvent(QWheelEvent* e) {

@@ -39,6 +39,7 @@ class CanvasWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  void leaveEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
@@ -49,6 +50,7 @@ class CanvasWidget : public QWidget {
   CanvasBlocks blocks() const;
   // The widget's logical size for a picture of w × h pixels.
   QSize logicalSize(int w, int h) const;
+  // The picture pixel under the event; also tells OwnPointer where the pointer is.
   Point toPixels(const QMouseEvent& e) const;
   // The logical area of the widget that shows these picture pixels.
   QRect toLogical(Rect picture) const;

@@ -8,9 +8,11 @@
 #include <QProcess>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -66,11 +68,20 @@ void QtPlatform::showWindow(Window& w) {
   QtWindowView& v = *it->second;
   v.sync();
   v.placeForShow();
-  if (w.style() == WindowStyle::BorderlessTopmost) {
+  const bool overlay = w.style() == WindowStyle::BorderlessTopmost;
+  if (overlay) {
     prepareFirstFrame(v);
     session_.windowExtras->keepOnTop(v.winId());
   }
-  v.show();
+  if (overlay && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    // A Wayland client cannot place its windows or keep them on top: a full-screen window
+    // covers its output, panels included, and takes the keyboard.
+    v.winId();
+    v.windowHandle()->setScreen(QGuiApplication::primaryScreen());
+    v.showFullScreen();
+  } else {
+    v.show();
+  }
   v.raise();
   if (w.style() == WindowStyle::BorderlessTopmostNoFocus) return;
   v.activateWindow();

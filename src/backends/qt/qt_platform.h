@@ -6,11 +6,15 @@
 //
 // - windows: yes, Qt widgets. The capture overlay is an override-redirect window shown with
 //   the dimmed screen as its background from the first moment, kept on top by the window
-//   extras (X11 only; elsewhere it shows on its first paint).
+//   extras (X11 only); on Wayland a full-screen window, shown on its first paint.
 // - screen, pointer, hotkeys: picked at start from the session (session_services.h). Where
 //   an X server answers: MIT-SHM screen reads, pointer read and warped in device pixels,
-//   X key grabs while Qt itself runs on X. Elsewhere: a screen that reads black
-//   (liveReads false), a pointer Qt moves but cannot read, and no hotkeys.
+//   X key grabs while Qt itself runs on X. In a Wayland session: snapshots from
+//   wlr-screencopy or the desktop portal (later, and possibly refused), no live reads (the
+//   colour under the pointer is the program's own canvas pixel), the pointer known only
+//   over the program's own windows and never moved, and Ctrl+1 through the portal's
+//   GlobalShortcuts where the desktop has it. Elsewhere: a screen that refuses snapshots,
+//   a pointer Qt moves but cannot read, and no hotkeys.
 // - dialogs: yes, QMessageBox with Yes first whatever the theme; an open one comes forward
 //   when asked.
 // - event pump and timers: yes; Qt offers no peek at waiting input, so inputPending()

@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "backends/qt/own_pointer.h"
+#include "backends/qt/portal_hotkeys.h"
+#include "backends/qt/wayland_screen.h"
 #include "backends/qt/x11_hotkeys.h"
 #include "backends/qt/x11_services.h"
 
@@ -11,14 +14,14 @@ namespace qirvo {
 
 namespace {
 
-// A session whose screen no client may read: it says so, and shows black.
+// A session whose screen no client may read: it says so, refuses every snapshot (a black
+// one would look like a frozen screen that shows nothing), and reads black.
 class BlankScreen : public ScreenReader {
  public:
   BlankScreen() : ScreenReader({.liveReads = false, .snapshot = SnapshotTiming::Immediate}) {}
   Rect area() override { return qtScreenArea(); }
-  void takeSnapshot(std::function<void(std::optional<Snapshot>)> done) override {
-    const Rect all = area();
-    done(Snapshot{all, Raster(all.width(), all.height())});
+  void takeSnapshot(SnapshotDone done) override {
+    done(SnapshotRefused{SnapshotRefusal::NoSource, {}});
   }
   Raster grab(Rect r) override { return Raster(r.width(), r.height()); }
   std::optional<ColourValue> pixelUnderPointer() override { return std::nullopt; }
@@ -36,7 +39,21 @@ class QtCursorPointer : public PointerDevice {
   }
 };
 
+// The pointer of a Wayland session: the compositor tells where it is only while it is over
+// the program's own windows, and lets no client move it.
+class WaylandPointer : public PointerDevice {
+ public:
+  WaylandPointer() : PointerDevice({.reads = false, .moves = false}) {}
+  Point position() override { return OwnPointer::position().value_or(Point{}); }
+  void moveTo(Point) override {}
+};
+
 }  // namespace
+
+bool waylandSession() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+         qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
 
 Rect qtScreenArea() {
   const QScreen* s = QGuiApplication::primaryScreen();
@@ -47,9 +64,19 @@ Rect qtScreenArea() {
 
 SessionServices pickSessionServices(std::function<void()> afterHotkey) {
   SessionServices parts;
-  // The screen's own X connection: an X11 session, or XWayland beside a Wayland one.
-  auto x11 = std::make_shared<X11Screen>();
-  if (x11->ok()) {
+  const bool onX = qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr;
+  if (waylandSession()) {
+    // Also when the user runs Qt itself on XWayland (QT_QPA_PLATFORM=xcb): an X client
+    // reads black where Wayland windows are, so the screen never comes from there.
+    parts.screen = std::make_unique<WaylandScreen>();
+    parts.pointer = std::make_unique<WaylandPointer>();
+    parts.windowExtras = std::make_unique<NoWindowExtras>();
+    if (!onX) {
+      parts.hotkeys = std::make_unique<PortalHotkeys>(std::move(afterHotkey));
+      return parts;
+    }
+  } else if (auto x11 = std::make_shared<X11Screen>(); x11->ok()) {
+    // The screen's own X connection.
     parts.screen = std::make_unique<X11ScreenReader>(x11);
     parts.pointer = std::make_unique<X11Pointer>(x11);
     parts.windowExtras = std::make_unique<X11WindowExtras>(x11);

@@ -14,10 +14,13 @@ namespace qirvo {
 // the window extras of the capture overlay. Qt itself serves every session alike for the
 // rest (windows, dialogs, the event loop, starting programs, HTTP).
 //
-// Today's parts: X11 (x11_services.h, x11_hotkeys.h) wherever an X server answers, as in an
-// X11 session or through XWayland; otherwise a blank screen, a pointer that Qt moves but
-// cannot read, no hotkeys and no extras, each saying so in its offers. A Wayland session's
-// own parts (the desktop portal, compositor protocols) take their place here.
+// - A Wayland session (Qt on its wayland platform, or WAYLAND_DISPLAY set): the screen from
+//   wlr-screencopy or the desktop portal (wayland_screen.h), the pointer as far as the
+//   program's own windows tell it (own_pointer.h), and the portal's GlobalShortcuts
+//   (portal_hotkeys.h); no window extras.
+// - Elsewhere, X11 (x11_services.h, x11_hotkeys.h) wherever an X server answers.
+// - Otherwise a screen that refuses snapshots, a pointer that Qt moves but cannot read, no
+//   hotkeys and no extras, each saying so in its offers.
 struct SessionServices {
   std::unique_ptr<ScreenReader> screen;
   std::unique_ptr<PointerDevice> pointer;
@@ -27,6 +30,9 @@ struct SessionServices {
 
 // Needs the QApplication. `afterHotkey` runs after each delivered hotkey press.
 SessionServices pickSessionServices(std::function<void()> afterHotkey);
+
+// True in a Wayland session, whichever platform Qt itself runs on.
+bool waylandSession();
 
 // The primary screen in device pixels, as Qt knows it.
 Rect qtScreenArea();

@@ -15,7 +15,7 @@ std::vector<Rect> X11ScreenReader::monitors() {
   return x11_->monitors();
 }
 
-void X11ScreenReader::takeSnapshot(std::function<void(std::optional<Snapshot>)> done) {
+void X11ScreenReader::takeSnapshot(SnapshotDone done) {
   x11_->monitors();  // the grab goes monitor by monitor, as they are now
   snapshotNow(done);
 }

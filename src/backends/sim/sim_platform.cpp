@@ -132,8 +132,23 @@ Raster SimPlatform::composeArea(Rect area) const {
   return screen;
 }
 
-void SimPlatform::takeSnapshot(std::function<void(std::optional<Snapshot>)> done) {
+void SimPlatform::takeSnapshot(SnapshotDone done) {
+  ++snapshotRequests_;
+  if (holdSnapshots_) {
+    heldSnapshots_.push_back(std::move(done));
+    return;
+  }
   snapshotNow(done);
+}
+
+void SimPlatform::answerSnapshot(std::optional<SnapshotRefused> refusal) {
+  if (heldSnapshots_.empty()) return;
+  SnapshotDone done = std::move(heldSnapshots_.front());
+  heldSnapshots_.pop_front();
+  if (refusal)
+    done(*refusal);
+  else
+    snapshotNow(done);
 }
 
 Raster SimPlatform::grab(Rect r) {

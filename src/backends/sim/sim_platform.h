@@ -72,7 +72,7 @@ class SimPlatform : public SingleObjectPlatform {
 
   Rect area() override { return area_; }
   std::vector<Rect> monitors() override { return monitors_; }
-  void takeSnapshot(std::function<void(std::optional<Snapshot>)> done) override;
+  void takeSnapshot(SnapshotDone done) override;
   Raster grab(Rect r) override;
   std::optional<ColourValue> pixelUnderPointer() override;
 
@@ -145,6 +145,14 @@ class SimPlatform : public SingleObjectPlatform {
   const std::vector<Grab>& grabs() const { return grabs_; }
   // A hotkey message with any id, as the system would send it.
   void sendHotkeyMessage(int id) { deliver(id); }
+  // Snapshots as a desktop that asks first gives them: held until answerSnapshot, which
+  // hands the one waiting the composed screen of that moment, or `refusal`. Off again,
+  // snapshots come at once.
+  void holdSnapshots(bool on) { holdSnapshots_ = on; }
+  // Snapshot requests waiting for an answer.
+  int pendingSnapshots() const { return static_cast<int>(heldSnapshots_.size()); }
+  void answerSnapshot(std::optional<SnapshotRefused> refusal = std::nullopt);
+  int snapshotRequests() const { return snapshotRequests_; }
   // Makes pixel reads under the pointer fail (as on a screen that cannot be read).
   void failPixelReads(bool on) { failPixelReads_ = on; }
   // One period of every running timer of the shown windows, in creation order.
@@ -199,6 +207,9 @@ class SimPlatform : public SingleObjectPlatform {
   std::vector<Combination> heldElsewhere_;
   std::vector<Grab> grabs_;
   bool failPixelReads_ = false;
+  bool holdSnapshots_ = false;
+  std::deque<SnapshotDone> heldSnapshots_;
+  int snapshotRequests_ = 0;
 };
 
 }  // namespace qirvo

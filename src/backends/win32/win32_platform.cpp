@@ -111,7 +111,7 @@ std::vector<Rect> Win32Platform::monitors() {
   return monitorRects();
 }
 
-void Win32Platform::takeSnapshot(std::function<void(std::optional<Snapshot>)> done) {
+void Win32Platform::takeSnapshot(SnapshotDone done) {
   snapshotNow(done);
 }
 

@@ -54,7 +54,7 @@ class Win32Platform : public SingleObjectPlatform {
 
   Rect area() override;
   std::vector<Rect> monitors() override;
-  void takeSnapshot(std::function<void(std::optional<Snapshot>)> done) override;
+  void takeSnapshot(SnapshotDone done) override;
   Raster grab(Rect r) override;
   std::optional<ColourValue> pixelUnderPointer() override;
 

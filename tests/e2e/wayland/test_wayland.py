@@ -1,0 +1,213 @@
+"""The main workflow in a Wayland session, end to end: the capture overlay shows the
+dimmed screen exactly, a drag and a double-click take the region, 保存图片 writes it
+exact, and `qirvo --capture` opens the overlay of the running program. On GNOME Shell the
+snapshot comes from the desktop portal (with the permission granted beforehand, as a
+user's one "Allow" grants it; denied, a message says so and no overlay opens); on sway
+from wlr-screencopy.
+
+usage: test_wayland.py gnome|sway"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import (ARTIFACTS, CAPTURE_BUTTON, NAME_EDIT, SAVE_CAPTURED, Desktop,  # noqa: E402
+                     Failure, bands, check, dimmed, load_ppm, region_matches, wait_for)
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from bmp import read_bmp  # noqa: E402
+from harness import main  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+VPTR = os.environ.get("QIRVO_VPTR")
+# The lower right of the 1920 x 1080 screen shows nothing but the pattern (MainWindow opens
+# at the top left on GNOME and in the middle on sway).
+QUARTER = (1200, 700, 1920, 1080)
+PROBE = (1800, 1000)
+SELECTION = (1300, 750, 1500, 900)
+
+
+class Gnome(Desktop):
+    name = "gnome"
+    script = "gnome-session.sh"
+
+    def started(self):
+        wait_for(self.settle, 20, "GNOME Shell did not answer")
+        self.set_screenshot_permission("yes")
+        self.input = self.spawn("python3", os.path.join(HERE, "remote_input.py"),
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        check(self.input.stdout.readline().strip() == b"ready", "no remote input")
+
+    def settle(self):
+        # It starts in the Overview, and may go there again as its start ends.
+        return self.run("gdbus", "call", "--session", "-d", "org.gnome.Shell", "-o",
+                        "/org/gnome/Shell", "-m", "org.freedesktop.DBus.Properties.Set",
+                        "org.gnome.Shell", "OverviewActive", "<false>",
+                        check_rc=False).returncode == 0
+
+    def set_screenshot_permission(self, answer):
+        # What the user's one answer to "Allow Applications to Take Screenshots?" stores.
+        self.run("gdbus", "call", "--session", "-d", "org.freedesktop.impl.portal.PermissionStore",
+                 "-o", "/org/freedesktop/impl/portal/PermissionStore", "-m",
+                 "org.freedesktop.impl.portal.PermissionStore.SetPermission", "screenshot", "true",
+                 "screenshot", "", f"['{answer}']")
+
+    def send(self, line):
+        self.input.stdin.write((line + "\n").encode())
+        self.input.stdin.flush()
+        check(self.input.stdout.readline().strip() == b"ok", f"input {line} failed")
+
+    def move(self, x, y):
+        self.send(f"move {x} {y}")
+
+    def click(self, x, y, button=272):
+        self.move(x, y)
+        self.send(f"click {button}")
+
+    def drag(self, x1, y1, x2, y2):
+        self.move(x1, y1)
+        self.send("press")
+        for i in range(1, 6):
+            self.move(x1 + (x2 - x1) * i // 5, y1 + (y2 - y1) * i // 5)
+        self.send("release")
+
+    def double_click(self, x, y):
+        self.move(x, y)
+        self.send("dclick")
+
+    def type(self, text):
+        self.send(f"type {text}")
+
+    def press_return(self):
+        self.send("key 0xff0d")
+
+    def screenshot(self):
+        self.last_png = os.path.join(self.tmp, "shot.png")
+        self.run("python3", os.path.join(HERE, "gnome_shot.py"), self.last_png)
+        return load_ppm(self.last_png)
+
+
+class Sway(Desktop):
+    name = "sway"
+    script = "sway-session.sh"
+    uid = 65534
+    # Tiled without a border, the only window fills the screen; floating windows (the
+    # program's) stay above it, where a full-screen one would hide them.
+    pattern_options = ("--tiled",)
+
+    def vptr(self, *args):
+        self.run(VPTR, *map(str, args))
+
+    def click(self, x, y, button=272):
+        self.vptr("move", x, y, "click", button)
+
+    def drag(self, x1, y1, x2, y2):
+        steps = []
+        for i in range(1, 6):
+            steps += ["move", x1 + (x2 - x1) * i // 5, y1 + (y2 - y1) * i // 5, "sleep", 20]
+        self.vptr("move", x1, y1, "press", *steps, "release")
+
+    def move(self, x, y):
+        self.vptr("move", x, y)
+
+    def double_click(self, x, y):
+        self.vptr("move", x, y, "click", "sleep", 80, "click")
+
+    def type(self, text):
+        self.run("wtype", "-s", "300", text)
+
+    def press_return(self):
+        self.run("wtype", "-s", "300", "-k", "Return")
+
+    def screenshot(self):
+        data = self.run("grim", "-t", "ppm", "-").stdout
+        self.last_png = os.path.join(self.tmp, "shot.ppm")
+        with open(self.last_png, "wb") as f:
+            f.write(data)
+        return load_ppm(data)
+
+    def save_png(self, name):
+        if ARTIFACTS:
+            subprocess.run(["convert", self.last_png, os.path.join(ARTIFACTS, name)])
+
+
+def overlay_shown(d):
+    return d.screenshot().pixel(*PROBE) == dimmed(bands(*PROBE))
+
+
+def overlay_gone(d):
+    return d.screenshot().pixel(*PROBE) == bands(*PROBE)
+
+
+def capture_save_and_request(d):
+    d.start_pattern()
+    d.start_program()
+    d.click(*d.at(CAPTURE_BUTTON))
+    wait_for(lambda: overlay_shown(d), 10, "no overlay after 截图")
+    time.sleep(0.3)
+    shot = d.screenshot()
+    d.save_png(f"wayland_{d.name}_overlay.png")
+    bad = region_matches(shot, QUARTER, lambda x, y: dimmed(bands(x, y)))
+    check(bad is None, f"overlay pixel {bad} is not the dimmed screen")
+
+    L, T, R, B = SELECTION
+    d.drag(L, T, R, B)
+    d.move(L + 40, T + 40)
+    time.sleep(0.3)
+    shot = d.screenshot()
+    d.save_png(f"wayland_{d.name}_selection.png")
+    check(shot.pixel(L + 50, T + 50) == bands(L + 50, T + 50), "selection's inside is not clean")
+    check(shot.pixel(L - 20, T + 50) == dimmed(bands(L - 20, T + 50)), "outside is not dimmed")
+    d.double_click(L + 40, T + 40)
+    wait_for(lambda: overlay_gone(d), 10, "the overlay stayed after the double-click")
+
+    d.click(*d.at(NAME_EDIT))
+    d.type("wl")
+    d.click(*d.at(SAVE_CAPTURED))
+    saved = os.path.join(d.app_dir, "wl.bmp")
+    wait_for(lambda: os.path.exists(saved), 10, "保存图片 wrote no wl.bmp")
+    time.sleep(0.3)
+    width, height, pixels = read_bmp(saved)
+    check((width, height) == (R - L + 100, B - T + 100), f"saved picture is {width} x {height}")
+    for (x, y), rgb in pixels.items():
+        if rgb != bands(L + x, T + y):
+            raise Failure(f"saved pixel ({x},{y}) is {rgb}, the screen showed {bands(L + x, T + y)}")
+    shot = d.screenshot()
+    d.save_png(f"wayland_{d.name}_saved.png")
+    d.press_return()  # the message that it was saved
+
+    # qirvo --capture, as a desktop shortcut runs it: the running program's overlay opens.
+    res = d.run(d.program, "--capture", check_rc=False, timeout=15)
+    check(res.returncode == 0, f"qirvo --capture exit {res.returncode}: {res.stderr.decode()}")
+    wait_for(lambda: overlay_shown(d), 10, "no overlay after qirvo --capture")
+    d.click(PROBE[0], PROBE[1], 273)
+    wait_for(lambda: overlay_gone(d), 10, "a right click did not leave the overlay")
+
+
+def test_gnome_shell_capture_save_and_request():
+    with Gnome() as d:
+        capture_save_and_request(d)
+        # Denied: a message, and no overlay; the screen is otherwise as it was.
+        d.set_screenshot_permission("no")
+        before = d.screenshot()
+        d.click(*d.at(CAPTURE_BUTTON))
+        time.sleep(2.5)
+        shot = d.screenshot()
+        d.save_png("wayland_gnome_denied.png")
+        check(shot.pixel(*PROBE) == bands(*PROBE), "an overlay opened although denied")
+        changed = sum(1 for y in range(0, 1080, 4) for x in range(0, 1920, 4)
+                      if shot.pixel(x, y) != before.pixel(x, y))
+        check(changed > 1000, "no message box appeared")
+
+
+def test_sway_capture_save_and_request():
+    with Sway() as d:
+        capture_save_and_request(d)
+
+
+if __name__ == "__main__":
+    which = sys.argv[1] if len(sys.argv) > 1 else "gnome"
+    main([test_gnome_shell_capture_save_and_request if which == "gnome"
+          else test_sway_capture_save_and_request])
