@@ -91,10 +91,10 @@ void Magnifier::onTick() {
 
   ScreenReader& screen = platform.screen();
   PointerDevice& pointer = platform.pointer();
-  const int screenWidth = screen.area().width();
+  const DesktopLayout desktop = screen.desktopLayout();
   const Point first = pointer.position();
   const Point second = pointer.position();
-  if (auto to = magnifierPlacement(first, second, screenWidth, w.clientWidth())) {
+  if (auto to = magnifierPlacement(first, second, desktop, w.clientWidth())) {
     w.setTop(to->y);
     w.setLeft(to->x);
   }
@@ -102,7 +102,10 @@ void Magnifier::onTick() {
   Canvas& zoom = ui.zoom.canvas;
   const Point p = pointer.position();
   const int half = kZoomSide / 2;
-  const Raster around = screen.grab({p.x - half, p.y - half, p.x + half, p.y + half});
+  const Point corner{p.x - half, p.y - half};
+  Raster around = screen.grab({corner.x, corner.y, p.x + half, p.y + half});
+  // Beside a lower or narrower monitor the zoom shows black, as in a capture.
+  desktop.blackOutsideMonitors(around, corner);
   zoom.drawStretched(around, 0, 0, kZoomSide * kZoomFactor, kZoomSide * kZoomFactor);
   drawCrosshair(zoom);
 

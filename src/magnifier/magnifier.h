@@ -15,7 +15,8 @@ namespace qirvo {
 // Each opening builds the window afresh from its layout, so it starts as the layout says
 // (timer running, readout empty). The model of the previous opening is kept until the
 // next one, so a native view that goes away late never outlives its model.
-// Moves the pointer by (dx, dy) from where it is at that moment; it stays on the screen.
+// Moves the pointer by (dx, dy) from where it is at that moment; it stays where a monitor
+// shows it, so a step towards a place no monitor shows leaves it on its own monitor.
 void nudgePointer(PointerDevice& pointer, int dx, int dy);
 
 class Magnifier {

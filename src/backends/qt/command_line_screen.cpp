@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "backends/qt/x11_screen.h"
+#include "toolkit/desktop_layout.h"
 
 namespace qirvo {
 
@@ -20,8 +21,13 @@ std::optional<ScreenGrab> grabScreenForCommandLine(std::string& problem) {
     problem = "no X display (is DISPLAY set?)";
     return std::nullopt;
   }
-  const Rect area = screen.rootRect();
-  return ScreenGrab{{area.left, area.top}, screen.grab(area)};
+  // The whole desktop, every monitor as it is now; black where no monitor shows, as in a
+  // capture, so a template never matches what nobody sees.
+  const DesktopLayout desktop{screen.rootRect(), screen.monitors()};
+  const Point corner{desktop.area.left, desktop.area.top};
+  Raster pixels = screen.grab(desktop.area);
+  desktop.blackOutsideMonitors(pixels, corner);
+  return ScreenGrab{corner, std::move(pixels)};
 }
 
 }  // namespace qirvo

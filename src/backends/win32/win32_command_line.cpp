@@ -11,6 +11,7 @@
 #include "backends/win32/win32_screen.h"
 #include "backends/win32/win32_text.h"
 #include "cli/run_command_line.h"
+#include "toolkit/desktop_layout.h"
 
 namespace qirvo {
 
@@ -106,9 +107,12 @@ int runWin32CommandLine(int argc, wchar_t** argv) {
   CommandLineServices services;
   services.grabScreen = [](std::string&) -> std::optional<ScreenGrab> {
     // Every monitor, in the desktop's coordinates: its corner may lie left of or above the
-    // primary monitor's.
-    const Rect desktop = virtualScreen();
-    return ScreenGrab{{desktop.left, desktop.top}, grabScreenArea(desktop)};
+    // primary monitor's. Black where no monitor shows, as in a capture.
+    const DesktopLayout desktop{virtualScreen(), monitorRects()};
+    const Point corner{desktop.area.left, desktop.area.top};
+    Raster pixels = grabScreenArea(desktop.area);
+    desktop.blackOutsideMonitors(pixels, corner);
+    return ScreenGrab{corner, std::move(pixels)};
   };
   const int code = runCommandLine(args, out, err, services);
   out.flush();
