@@ -1,6 +1,7 @@
 """qirvo.exe's command line under Wine: find and check print the very lines of the Linux
-program for the same files, with the same exit codes; a bad file gives one line and exit
-code 2; find --screen reads the screen through GDI."""
+program for the same files, with the same exit codes, also when started with no standard
+handles; a bad file gives one line and exit code 2; find --screen reads the screen through
+GDI."""
 
 import os
 import random
@@ -73,6 +74,13 @@ def test_find_and_check_print_what_the_linux_program_prints():
                       f"{args}: not one line: {windows[2]!r}")
             else:
                 check(windows[2] == b"" and (windows[1] or code == 1), f"{args}: {windows}")
+        # Started by another program with no standard handles and no console (as AutoHotkey's
+        # RunWait does; `start /wait` here): the text goes nowhere, the exit code tells.
+        for args, code in (cases[0], cases[4], cases[7]):
+            p = subprocess.run([wine.WINE, "start", "/wait", "qirvo.exe", *args], cwd=tmp,
+                               env=env, capture_output=True, timeout=120)
+            check(p.returncode == code and p.stdout == b"",
+                  f"{args} with no handles: exit code {p.returncode}, want {code}; {p.stdout!r}")
 
 
 def test_find_on_the_screen_through_gdi():

@@ -46,7 +46,10 @@ class HandleBuffer : public std::streambuf {
     if (pending_.empty()) return true;
     const std::string text = std::move(pending_);
     pending_.clear();
-    if (!handle_ || handle_ == INVALID_HANDLE_VALUE) return fail(EBADF);
+    // No handle at all is how a program of the Windows subsystem is usually started by
+    // another one (AutoHotkey's RunWait, a shortcut, the task scheduler): its exit code is
+    // the whole answer then, so the text goes nowhere and the command does not fail for it.
+    if (!handle_ || handle_ == INVALID_HANDLE_VALUE) return true;
     if (console_) {
       // Whole characters only: a UTF-8 sequence cut between two writes would show as two
       // replacement marks. The command line writes whole lines, so this is the rule.
@@ -81,9 +84,9 @@ class HandleBuffer : public std::streambuf {
   std::string pending_;
 };
 
-// The handles a script gave, or else those of the console the program was started from.
-// A program of the Windows subsystem gets no console of its own, and a console window
-// opening for a command would be worse than none.
+// The handles a script gave, or else those of the console the program was started from;
+// INVALID_HANDLE_VALUE when there are neither. A program of the Windows subsystem gets no
+// console of its own, and a console window opening for a command would be worse than none.
 HANDLE outputHandle(DWORD which) {
   HANDLE h = GetStdHandle(which);
   if (h && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN) return h;
