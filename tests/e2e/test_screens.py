@@ -10,11 +10,12 @@
   device pixel on both monitors."""
 
 import os
+import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from bmp import read_bmp  # noqa: E402
+from bmp import read_bmp, write_bmp  # noqa: E402
 from harness import (BOX_TITLE, NAME_EDIT, SAVE_CAPTURED, Session, check, main)  # noqa: E402
 from pattern import bands, dimmed, seen, zoom_mismatches  # noqa: E402
 
@@ -94,6 +95,16 @@ def test_captures_across_the_border_and_on_the_second_screen():
         L, T, R, B = 2500, 300, 2700, 450
         capture(s, w, L, T, R, B, probe=(20, 20))
         check_picture(save_captured(s, w, "second"), L, T, R, B, 3200, 1080, "second screen")
+
+        # find --screen reads the same desktop: a template across the border, of both
+        # screens and of the black below the second (compared: another colour is
+        # transparent), is found there and nowhere else.
+        write_bmp(os.path.join(s.tmp, "corner.bmp"), 50, 40,
+                  lambda x, y: seen(1900 + x, 1000 + y))
+        found = subprocess.run([BINARY, "find", "corner.bmp", "--screen", "--transparent",
+                                "010203"], cwd=s.tmp, env=s.env, capture_output=True, text=True,
+                               timeout=60)
+        check((found.returncode, found.stdout) == (0, "1900 1000\n"), f"find --screen: {found}")
 
 
 def test_magnifier_zooms_places_and_nudges_on_the_second_screen():
