@@ -9,6 +9,9 @@
 // - screen: yes, live reads and immediate snapshots of the composed screen (the desktop()
 //   raster under the shown windows). failPixelReads makes the pointer's pixel unreadable.
 // - pointer: yes, reads and moves, kept on the screen.
+// - live screen and pointer mover: the screen and pointer above, Ready unless a test scripts
+//   how far a desktop that streams on request has come (scriptLiveAccess); the live screens
+//   held are counted.
 // - hotkeys: yes, a table of grabs that pressKey consults; holdElsewhere makes a
 //   combination refused as if another program held it.
 // - dialogs: yes, scripted answers (answerNext) and input while a box is open
@@ -69,6 +72,9 @@ class SimPlatform : public SingleObjectPlatform {
 
   Point position() override;
   void moveTo(Point p) override;
+
+  std::unique_ptr<LiveScreen> watchScreen() override;
+  std::unique_ptr<PointerMover> pointerMover() override;
 
   bool grabKey(int id, int modifiers, int key) override;
   void releaseKey(int id) override;
@@ -144,6 +150,14 @@ class SimPlatform : public SingleObjectPlatform {
   int pendingSnapshots() const { return static_cast<int>(heldSnapshots_.size()); }
   void answerSnapshot(std::optional<SnapshotRefused> refusal = std::nullopt);
   int snapshotRequests() const { return snapshotRequests_; }
+  // What the live screens and pointer movers answer from now on, as a desktop that streams
+  // only on request would: not Ready, the screen reads black and the pointer does not move.
+  void scriptLiveAccess(LiveAccess screen, LiveAccess mover) {
+    liveScreenAccess_ = screen;
+    moverAccess_ = mover;
+  }
+  // Live screens held now.
+  int liveScreensHeld() const { return liveScreensHeld_; }
   // Makes pixel reads under the pointer fail (as on a screen that cannot be read).
   void failPixelReads(bool on) { failPixelReads_ = on; }
   // One period of every running timer of the shown windows, in creation order.
@@ -196,6 +210,11 @@ class SimPlatform : public SingleObjectPlatform {
   std::vector<Combination> heldElsewhere_;
   std::vector<Grab> grabs_;
   bool failPixelReads_ = false;
+  class SimLiveScreen;
+  class SimPointerMover;
+  LiveAccess liveScreenAccess_ = LiveAccess::Ready;
+  LiveAccess moverAccess_ = LiveAccess::Ready;
+  int liveScreensHeld_ = 0;
   bool holdSnapshots_ = false;
   std::deque<SnapshotDone> heldSnapshots_;
   int snapshotRequests_ = 0;
