@@ -196,6 +196,7 @@ def capture_save_and_request(d):
 SHARE_MONITOR = (960, 581)
 ALLOW_INTERACTION = (1139, 479)
 SHARE_BUTTON = (1170, 428)
+CANCEL_BUTTON = (758, 428)
 ZOOM = 200  # the zoom: 20 x 20 screen pixels, ten times enlarged, at the window's (0, 0)
 SWATCH = (291, 66)  # inside the colour patch, from the window's (0, 0)
 
@@ -265,18 +266,52 @@ def dialog_shown(d):
 def answer_share_dialog(d, what):
     """Answers the portal's dialog as a user does: the monitor, or the switch that allows
     the pointer to be moved, then Share."""
-    wait_for(lambda: dialog_shown(d), 15, f"no {what} dialog")
+    try:
+        wait_for(lambda: dialog_shown(d), 15, f"no {what} dialog")
+    finally:
+        d.save_png(f"wayland_gnome_{what}_dialog.png")
     time.sleep(0.5)
-    d.save_png(f"wayland_gnome_{what}_dialog.png")
     d.click(*(SHARE_MONITOR if what == "screen_share" else ALLOW_INTERACTION))
     time.sleep(0.3)
     d.click(*SHARE_BUTTON)
     wait_for(lambda: not dialog_shown(d), 10, f"the {what} dialog stayed")
 
 
+def find_black_zoom(shot):
+    """The top-left of a magnifier whose zoom shows nothing (black, with its crosshair)."""
+    for y in range(0, 1080 - ZOOM):
+        for x in range(0, 1920 - ZOOM):
+            if shot.pixel(x, y) != (0, 0, 0) or shot.pixel(x + 199, y + 199) != (0, 0, 0):
+                continue
+            # All black but the crosshair, the window's grey beside it.
+            if shot.pixel(x + 210, y + 190) == (192, 192, 192) and all(
+                    shot.pixel(x + i, y + j) == (0, 0, 0)
+                    for i in range(0, ZOOM, 10) for j in range(0, ZOOM, 10)
+                    if not (90 <= i < 120 and 90 <= j < 120)):
+                return (x, y)
+    return None
+
+
 def gnome_magnifier(d):
     P1, P2 = (1500, 800), (1703, 917)
+    # Refused: the zoom stays black (the label says why), the window closes as usual, and
+    # the next opening asks again.
     d.move(*P1)
+    d.click(*d.at(MAGNIFIER_BUTTON))
+    wait_for(lambda: dialog_shown(d), 15, "no screen share dialog")
+    time.sleep(0.5)
+    d.click(*CANCEL_BUTTON)
+    wait_for(lambda: not dialog_shown(d), 10, "the screen share dialog stayed")
+    time.sleep(0.5)
+    at = find_black_zoom(d.screenshot())
+    d.save_png("wayland_gnome_magnifier_refused.png")
+    check(at is not None, "no magnifier after the refusal")
+    check(qirvo_stream_nodes(d) == 0, "a stream although refused")
+    d.click(at[0] + 305, at[1] - 14)
+    wait_for(lambda: find_black_zoom(d.screenshot()) is None, 10,
+             "the magnifier did not close after the refusal")
+    check(d.qirvo.poll() is None, "the program ended")
+
     d.click(*d.at(MAGNIFIER_BUTTON))
     answer_share_dialog(d, "screen_share")
     d.move(*P1)
