@@ -106,9 +106,12 @@ void onParamChanged(void* data, uint32_t id, const spa_pod* param) {
   std::uint8_t room[1024];
   spa_pod_builder b = SPA_POD_BUILDER_INIT(room, sizeof(room));
   const spa_pod* params[4];
+  // Three buffers: one kept for reading, two for the desktop to fill. Each holds a whole
+  // screen (8 MB at 1920 x 1080) in this process's memory, so more would cost much and give
+  // nothing at ten reads a second.
   params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
       &b, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_buffers,
-      SPA_POD_CHOICE_RANGE_Int(8, 3, 16), SPA_PARAM_BUFFERS_dataType,
+      SPA_POD_CHOICE_RANGE_Int(3, 2, 16), SPA_PARAM_BUFFERS_dataType,
       SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
   params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
       &b, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type,
