@@ -5,10 +5,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(
   cmake ninja-build g++ pkg-config python3
-  qt6-base-dev qt6-webengine-dev libxcb1-dev libxcb-shm0-dev libx11-dev libxtst-dev libgl-dev
+  qt6-base-dev qt6-webengine-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xinerama0-dev
+  libx11-dev libxtst-dev libgl-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xdotool wmctrl openbox x11-utils imagemagick fonts-wqy-microhei xclip
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
   desktop-file-utils appstream dpkg-dev
   # Wayland: Qt's platform plugin, the client library and scanner (wlr-screencopy), PipeWire's

@@ -25,15 +25,24 @@ CaptureController::CaptureController(Platform& platform, AppState& state, Canvas
   window_->onCreated = [this] { setUpCapture(); };
   window_->onDestroyed = [this] { releaseScreenPictures(); };
   ControlHandlers& on = ui_.overlay.control.on;
-  on.leftPress = [this](int x, int y) { show(editor_.press({x, y})); };
-  on.mouseMove = [this](int x, int y) { show(editor_.move({x, y})); };
-  on.leftRelease = [this](int x, int y) { show(editor_.release({x, y})); };
-  on.doubleClick = [this](int x, int y) { finishCapture({x, y}); };
+  on.leftPress = [this](int x, int y) { show(editor_.press(onDesktop(x, y))); };
+  on.mouseMove = [this](int x, int y) { show(editor_.move(onDesktop(x, y))); };
+  on.leftRelease = [this](int x, int y) { show(editor_.release(onDesktop(x, y))); };
+  on.doubleClick = [this](int x, int y) { finishCapture(onDesktop(x, y)); };
   on.keyDown = [this](int key, int modifiers) {
     show(editor_.key(key, modifiers, platform_.pointer().position()));
   };
   on.wheel = [this](int notches) { show(editor_.wheel(notches, platform_.pointer().position())); };
   on.rightPress = [this](int, int) { requestClose(platform_.windows(), *window_); };
+}
+
+Point CaptureController::onDesktop(int x, int y) const {
+  return {x + desktop_.left, y + desktop_.top};
+}
+
+Rect CaptureController::onCanvas(Rect r) const {
+  return {r.left - desktop_.left, r.top - desktop_.top, r.right - desktop_.left,
+          r.bottom - desktop_.top};
 }
 
 const PointerShape& CaptureController::pointerInSlot(PointerSlot slot) const {
@@ -77,8 +86,11 @@ void CaptureController::setUpCapture() {
   const Rect area = snapshot_.area;
   Raster snapshot = std::move(snapshot_.pixels);
   snapshot_ = {};
-  screen_ = sizeOf(area);
-  editor_ = SelectionEditor(screen_);
+  desktop_ = area;
+  editor_ = SelectionEditor(desktop_);
+  // Where no monitor shows, a picture is black, as beyond the desktop's edges.
+  const DesktopLayout shown{area, platform_.screen().monitors()};
+  shown.blackOutsideMonitors(snapshot, {area.left, area.top});
 
   window_->setClientArea(area.left, area.top, area.width(), area.height());
   Control& cleanControl = ui_.clean.control;
@@ -119,9 +131,10 @@ void CaptureController::show(const EditorView& view) {
     // the old and the new selection, not of the screen.
     Canvas& overlay = ui_.overlay.canvas;
     overlay.clear();
-    const Rect c = view.draw->corners;
+    // The canvases' (0, 0) is the desktop's top-left corner.
+    const Rect c = onCanvas(view.draw->corners);
     drawSelection(overlay, c.left, c.top, c.right, c.bottom, kSelectionColour, kSelectionColour);
-    copyCleanInterior(ui_.clean.canvas, overlay, view.draw->inside);
+    copyCleanInterior(ui_.clean.canvas, overlay, onCanvas(view.draw->inside));
     platform_.events().processPendingEvents();
   }
   if (view.pointer) ui_.overlay.control.setPointer(pointerInSlot(*view.pointer));
@@ -150,13 +163,14 @@ void CaptureController::finishCapture(Point at) {
 }
 
 PictureBytes CaptureController::grabRegion(int left, int top, int right, int bottom) {
-  const Rect area = grabArea(left, top, right, bottom, screen_);
+  const Rect area = grabArea(left, top, right, bottom, desktop_);
   if (area.isEmpty()) return {};
   // Read from the clean canvas, the frozen snapshot: it is exactly what the screen shows
   // while it covers the screen, and reading it cannot race the display server's repaint
   // after the overlay hid.
   PictureBytes picture;
-  ui_.clean.canvas.withShown([&](const Raster& screen) { picture = pictureOf(screen, area); });
+  ui_.clean.canvas.withShown(
+      [&](const Raster& screen) { picture = pictureOf(screen, onCanvas(area)); });
   platform_.events().processPendingEvents();
   return picture;
 }

@@ -11,10 +11,10 @@
 
 namespace qirvo {
 
-// The region capture. CaptureWindow covers the screen with the clean snapshot under a
-// dimmed copy, the overlay. The overlay's input goes to a SelectionEditor, and this class
-// shows what the editor answers: the selection drawn on the overlay with the clean screen
-// inside it, and the pointer shape. A double-click inside the selection makes the captured
+// The region capture. CaptureWindow covers the desktop, every monitor, with the clean
+// snapshot under a dimmed copy, the overlay. The overlay's input goes to a SelectionEditor, and
+// this class shows what the editor answers: the selection drawn on the overlay with the clean
+// screen inside it, and the pointer shape. A double-click inside the selection makes the captured
 // picture, keeps it in AppState and shows it in MainWindow's source canvas.
 //
 // The window model is made once and reused for every capture; set-up puts back everything
@@ -49,6 +49,10 @@ class CaptureController {
   // cut at the screen's edges; empty when nothing is left.
   PictureBytes grabRegion(int left, int top, int right, int bottom);
   const PointerShape& pointerInSlot(PointerSlot slot) const;
+  // The overlay's canvases cover the desktop from its top-left corner, which lies left of
+  // or above (0, 0) when a monitor does: their points, and the editor's, differ by it.
+  Point onDesktop(int x, int y) const;
+  Rect onCanvas(Rect r) const;
 
   Platform& platform_;
   AppState& state_;
@@ -60,8 +64,9 @@ class CaptureController {
   // The screen as the opening found it, until set-up hands it to the canvases.
   Snapshot snapshot_;
   bool snapshotPending_ = false;
-  ScreenSize screen_;
-  SelectionEditor editor_{ScreenSize{}};
+  // The desktop of the open capture: the snapshot's area.
+  Rect desktop_;
+  SelectionEditor editor_{Rect{}};
 };
 
 }  // namespace qirvo

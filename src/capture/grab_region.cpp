@@ -4,12 +4,12 @@
 
 namespace qirvo {
 
-Rect grabArea(int left, int top, int right, int bottom, ScreenSize screen) {
+Rect grabArea(int left, int top, int right, int bottom, Rect desktop) {
   if (right <= left || bottom <= top) return {};
-  const int x0 = std::max(left, 0);
-  const int y0 = std::max(top, 0);
-  const int w = std::min(screen.width, right) - x0;
-  const int h = std::min(screen.height, bottom) - y0;
+  const int x0 = std::max(left, desktop.left);
+  const int y0 = std::max(top, desktop.top);
+  const int w = std::min(desktop.right, right) - x0;
+  const int h = std::min(desktop.bottom, bottom) - y0;
   if (w <= 0 || h <= 0) return {};
   return {x0, y0, x0 + w, y0 + h};
 }

@@ -5,9 +5,9 @@
 
 namespace qirvo {
 
-// The screen pixels that a grab of (left, top, right, bottom), right and bottom exclusive,
-// reads: the rectangle cut at the screen's edges, or an empty Rect when nothing is left.
-Rect grabArea(int left, int top, int right, int bottom, ScreenSize screen);
+// The desktop pixels that a grab of (left, top, right, bottom), right and bottom exclusive,
+// reads: the rectangle cut at the desktop's edges, or an empty Rect when nothing is left.
+Rect grabArea(int left, int top, int right, int bottom, Rect desktop);
 
 // The area of `screen` as PictureBytes; an empty area gives the empty picture.
 PictureBytes pictureOf(const Raster& screen, Rect area);

@@ -11,24 +11,24 @@ void normaliseSelection(SelectionRect& selection, int x1, int y1, int x2, int y2
 
 namespace {
 
-SelectionRect keptOnScreen(SelectionRect r, SelectionRect atPress, ScreenSize screen) {
+SelectionRect keptOnDesktop(SelectionRect r, SelectionRect atPress, Rect desktop) {
   const int w = atPress.width();
   const int h = atPress.height();
-  if (r.left < 0) {
-    r.left = 0;
-    r.right = w;
+  if (r.left < desktop.left) {
+    r.left = desktop.left;
+    r.right = desktop.left + w;
   }
-  if (r.right > screen.width) {
-    r.right = screen.width;
-    r.left = screen.width - w;
+  if (r.right > desktop.right) {
+    r.right = desktop.right;
+    r.left = desktop.right - w;
   }
-  if (r.top < 0) {
-    r.top = 0;
-    r.bottom = h;
+  if (r.top < desktop.top) {
+    r.top = desktop.top;
+    r.bottom = desktop.top + h;
   }
-  if (r.bottom > screen.height) {
-    r.bottom = screen.height;
-    r.top = screen.height - h;
+  if (r.bottom > desktop.bottom) {
+    r.bottom = desktop.bottom;
+    r.top = desktop.bottom - h;
   }
   return r;
 }
@@ -36,11 +36,12 @@ SelectionRect keptOnScreen(SelectionRect r, SelectionRect atPress, ScreenSize sc
 }  // namespace
 
 SelectionRect dragRect(HitRegion region, SelectionRect atPress, int dx, int dy,
-                       SelectionRect previous, ScreenSize screen) {
+                       SelectionRect previous, Rect desktop) {
   SelectionRect r = atPress;
   switch (region) {
     case HitRegion::Inside:
-      return keptOnScreen({r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, atPress, screen);
+      return keptOnDesktop({r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}, atPress,
+                           desktop);
     case HitRegion::Left:
       r.left += dx;
       break;
@@ -76,20 +77,20 @@ SelectionRect dragRect(HitRegion region, SelectionRect atPress, int dx, int dy,
   return r;
 }
 
-SelectionRect arrowKeyEdit(SelectionRect s, int key, int modifiers, ScreenSize screen) {
+SelectionRect arrowKeyEdit(SelectionRect s, int key, int modifiers, Rect desktop) {
   if (modifiers == kModShift) {
     switch (key) {
       case kKeyLeft:
         if (s.right > s.left) --s.right;
         break;
       case kKeyRight:
-        if (s.right < screen.width) ++s.right;
+        if (s.right < desktop.right) ++s.right;
         break;
       case kKeyUp:
         if (s.bottom > s.top) --s.bottom;
         break;
       case kKeyDown:
-        if (s.bottom < screen.height) ++s.bottom;
+        if (s.bottom < desktop.bottom) ++s.bottom;
         break;
       default:
         break;
@@ -98,16 +99,16 @@ SelectionRect arrowKeyEdit(SelectionRect s, int key, int modifiers, ScreenSize s
   }
   switch (key) {
     case kKeyLeft:
-      if (s.left > 0) s = {s.left - 1, s.top, s.right - 1, s.bottom};
+      if (s.left > desktop.left) s = {s.left - 1, s.top, s.right - 1, s.bottom};
       break;
     case kKeyUp:
-      if (s.top > 0) s = {s.left, s.top - 1, s.right, s.bottom - 1};
+      if (s.top > desktop.top) s = {s.left, s.top - 1, s.right, s.bottom - 1};
       break;
     case kKeyRight:
-      if (s.right < screen.width) s = {s.left + 1, s.top, s.right + 1, s.bottom};
+      if (s.right < desktop.right) s = {s.left + 1, s.top, s.right + 1, s.bottom};
       break;
     case kKeyDown:
-      if (s.bottom < screen.height) s = {s.left, s.top + 1, s.right, s.bottom + 1};
+      if (s.bottom < desktop.bottom) s = {s.left, s.top + 1, s.right, s.bottom + 1};
       break;
     default:
       break;
@@ -115,11 +116,11 @@ SelectionRect arrowKeyEdit(SelectionRect s, int key, int modifiers, ScreenSize s
   return s;
 }
 
-std::optional<SelectionRect> wheelEdit(SelectionRect s, int notches, ScreenSize screen) {
+std::optional<SelectionRect> wheelEdit(SelectionRect s, int notches, Rect desktop) {
   if (notches == 1) {
-    return SelectionRect{std::max(s.left - 1, 0), std::max(s.top - 1, 0),
-                         std::min(s.right + 1, screen.width),
-                         std::min(s.bottom + 1, screen.height)};
+    return SelectionRect{std::max(s.left - 1, desktop.left), std::max(s.top - 1, desktop.top),
+                         std::min(s.right + 1, desktop.right),
+                         std::min(s.bottom + 1, desktop.bottom)};
   }
   if (notches == -1) return SelectionRect{s.left + 1, s.top + 1, s.right - 1, s.bottom - 1};
   return std::nullopt;

@@ -53,7 +53,7 @@ EditorView SelectionEditor::press(Point at) {
 EditorView SelectionEditor::move(Point at) {
   if (buttonDown_) {
     if (drag_ != DragMode::Drag) return redraw(pressPoint_.x, pressPoint_.y, at.x, at.y);
-    working_ = dragRect(region_, atPress_, at.x - anchor_.x, at.y - anchor_.y, working_, screen_);
+    working_ = dragRect(region_, atPress_, at.x - anchor_.x, at.y - anchor_.y, working_, desktop_);
     return redraw(working_.left, working_.top, working_.right, working_.bottom);
   }
   if (!exists_) return {};
@@ -84,7 +84,7 @@ void SelectionEditor::followStillPointer(EditorView& view, Point pointer) {
 }
 
 EditorView SelectionEditor::key(int key, int modifiers, Point pointer) {
-  selection_ = arrowKeyEdit(selection_, key, modifiers, screen_);
+  selection_ = arrowKeyEdit(selection_, key, modifiers, desktop_);
   EditorView view = redraw(selection_.left, selection_.top, selection_.right, selection_.bottom);
   followStillPointer(view, pointer);
   return view;
@@ -92,7 +92,7 @@ EditorView SelectionEditor::key(int key, int modifiers, Point pointer) {
 
 EditorView SelectionEditor::wheel(int notches, Point pointer) {
   if (!exists_) return {};
-  const auto next = wheelEdit(selection_, notches, screen_);
+  const auto next = wheelEdit(selection_, notches, desktop_);
   if (!next) return {};
   selection_ = *next;
   EditorView view = redraw(next->left, next->top, next->right, next->bottom);

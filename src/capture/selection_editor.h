@@ -40,7 +40,9 @@ struct EditorView {
 //   again at `pointer` (unless the button is held: the shape of the press stays).
 class SelectionEditor {
  public:
-  explicit SelectionEditor(ScreenSize screen) : screen_(screen) {}
+  // Points and the selection are in desktop coordinates; `desktop` is the rectangle of all
+  // monitors, which moves and growth keep to.
+  explicit SelectionEditor(Rect desktop) : desktop_(desktop) {}
 
   EditorView press(Point at);
   EditorView move(Point at);
@@ -61,7 +63,7 @@ class SelectionEditor {
   // After a key or wheel edit: the still pointer judged again.
   void followStillPointer(EditorView& view, Point pointer);
 
-  ScreenSize screen_;
+  Rect desktop_;
   SelectionRect selection_{0, 0, 0, 0};
   bool exists_ = false;
   bool buttonDown_ = false;

@@ -116,11 +116,11 @@ void Magnifier::onTick() {
 
   if (!live_) return;
   LiveScreen& live = *live_;
-  const int screenWidth = platform.screen().area().width();
+  const DesktopLayout desktop = platform.screen().desktopLayout();
   // A pointer nobody tells of moves the window nowhere.
   const Point first = live.pointer();
   const Point second = live.pointer();
-  const auto to = magnifierPlacement(first, second, screenWidth, w.clientWidth());
+  const auto to = magnifierPlacement(first, second, desktop, w.clientWidth());
   if (to && live.access() == LiveAccess::Ready) {
     w.setTop(to->y);
     w.setLeft(to->x);
@@ -129,7 +129,10 @@ void Magnifier::onTick() {
   Canvas& zoom = ui.zoom.canvas;
   const Point p = live.pointer();
   const int half = kZoomSide / 2;
-  const Raster around = live.grab({p.x - half, p.y - half, p.x + half, p.y + half});
+  const Point corner{p.x - half, p.y - half};
+  Raster around = live.grab({corner.x, corner.y, p.x + half, p.y + half});
+  // Beside a lower or narrower monitor the zoom shows black, as in a capture.
+  desktop.blackOutsideMonitors(around, corner);
   zoom.drawStretched(around, 0, 0, kZoomSide * kZoomFactor, kZoomSide * kZoomFactor);
   drawCrosshair(zoom);
 

@@ -1,17 +1,28 @@
 #include "magnifier/magnifier_rules.h"
 
 #include <array>
+#include <limits>
 
 #include "resources/magnifier_window_layout.h"
 
 namespace qirvo {
 
-std::optional<Point> magnifierPlacement(Point first, Point second, int screenWidth,
+std::optional<Point> magnifierPlacement(Point first, Point second, const DesktopLayout& desktop,
                                         int windowWidth) {
   std::optional<Point> to;
-  if (first.x < kKeepAway && first.y < kKeepAway) to = Point{screenWidth - windowWidth, 0};
-  if (second.x > screenWidth - kKeepAway && second.y < kKeepAway) to = Point{0, 0};
+  const Rect m1 = desktop.monitorAt(first);
+  if (first.x - m1.left < kKeepAway && first.y - m1.top < kKeepAway)
+    to = Point{m1.right - windowWidth, m1.top};
+  const Rect m2 = desktop.monitorAt(second);
+  if (second.x > m2.right - kKeepAway && second.y - m2.top < kKeepAway) to = Point{m2.left, m2.top};
   return to;
+}
+
+std::optional<Point> magnifierPlacement(Point first, Point second, int screenWidth,
+                                        int windowWidth) {
+  // Only the monitor's left, right and top edges matter to the rules.
+  const Rect screen{0, 0, screenWidth, std::numeric_limits<int>::max()};
+  return magnifierPlacement(first, second, DesktopLayout{screen, {screen}}, windowWidth);
 }
 
 std::string colourReadout(ColourValue c) {

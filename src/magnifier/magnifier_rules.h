@@ -5,6 +5,7 @@
 #include "picture/colour_value.h"
 #include "picture/rect.h"
 #include "toolkit/canvas.h"
+#include "toolkit/desktop_layout.h"
 #include "toolkit/live_screen.h"
 
 namespace qirvo {
@@ -17,9 +18,14 @@ inline constexpr int kZoomFactor = 10;
 inline constexpr int kKeepAway = 300;
 
 // Where the two placement rules put the window, or nothing when neither applies. The
-// first rule (pointer near the top-left: go to the top-right corner) reads `first`, the
-// second (pointer near the top-right: go to the top-left) reads `second`; when both apply,
-// as on a screen narrower than twice kKeepAway, the second decides.
+// first rule (pointer near the top-left corner of its monitor: go to that monitor's
+// top-right corner) reads `first`, the second (pointer near the top-right corner of its
+// monitor: go to that monitor's top-left) reads `second`; when both apply, as on a monitor
+// narrower than twice kKeepAway, the second decides. Each pointer's monitor is the one
+// under it (the nearest, off every monitor).
+std::optional<Point> magnifierPlacement(Point first, Point second, const DesktopLayout& desktop,
+                                        int windowWidth);
+// The same on one screen of this width at (0, 0).
 std::optional<Point> magnifierPlacement(Point first, Point second, int screenWidth,
                                         int windowWidth);
 

@@ -20,7 +20,8 @@ class PointerDevice {
   const Offers& offers() const { return offers_; }
 
   virtual Point position() = 0;
-  // Moves the pointer; a point off the screen puts it on the nearest edge.
+  // Moves the pointer; a point that no monitor shows puts it on the nearest edge of the
+  // nearest monitor, never on another one.
   virtual void moveTo(Point p) = 0;
 
  private:

@@ -3,17 +3,21 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "picture/colour_value.h"
 #include "picture/raster.h"
 #include "picture/rect.h"
+#include "toolkit/desktop_layout.h"
 
 namespace qirvo {
 
-// The primary screen's size in device pixels, as the capture editor's rules take it.
+// A screen alone, at the desktop's origin: where the rules of a desktop take a Rect, one
+// screen's size stands for the rectangle (0, 0, width, height).
 struct ScreenSize {
   int width = 0;
   int height = 0;
+  constexpr operator Rect() const { return {0, 0, width, height}; }
 };
 
 // When a snapshot arrives.
@@ -61,14 +65,24 @@ class ScreenReader {
   virtual ~ScreenReader() = default;
   const Offers& offers() const { return offers_; }
 
-  // The screen in device pixels. Today the primary screen, at (0, 0); a source of several
-  // monitors answers the whole virtual desktop, whose origin need not be (0, 0).
+  // The whole desktop in device pixels: the rectangle that spans every monitor, whose
+  // origin need not be (0, 0).
   virtual Rect area() = 0;
+  // The monitors in it, in the same pixels. A source that tells of no monitors has one,
+  // its whole area.
+  virtual std::vector<Rect> monitors() { return {area()}; }
+  DesktopLayout desktopLayout() {
+    std::vector<Rect> shown = monitors();
+    const Rect all = area();
+    if (shown.empty()) shown.push_back(all);
+    return {all, std::move(shown)};
+  }
   // A snapshot of the whole area for `done`, at the time Offers tells, or why none comes
   // (the system or the user refused, or nothing answered). `done` runs exactly once, on
   // the user-interface thread.
   virtual void takeSnapshot(SnapshotDone done) = 0;
-  // The screen's pixels in r now; whatever of r lies beyond the screen reads black.
+  // The screen's pixels in r now, in desktop coordinates; whatever of r lies beyond the
+  // desktop reads black. Where no monitor shows, it reads what the system answers.
   virtual Raster grab(Rect r) = 0;
   // The colour of the screen pixel under the pointer now; none when it cannot be read.
   virtual std::optional<ColourValue> pixelUnderPointer() = 0;
@@ -83,9 +97,5 @@ class ScreenReader {
  private:
   const Offers offers_;
 };
-
-inline ScreenSize sizeOf(Rect area) {
-  return {area.width(), area.height()};
-}
 
 }  // namespace qirvo

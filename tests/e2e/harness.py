@@ -62,10 +62,14 @@ def parse_ppm(data):
 
 
 class Session:
-    """One virtual display with a window manager, torn down on exit."""
+    """One virtual display with a window manager, torn down on exit. With `xorg_config`
+    (a file beside this one, or a path) the display is Xorg's with that configuration
+    instead of Xvfb: the dummy driver's screens can stand side by side (Xinerama), or one
+    screen can hold several RandR monitors, which Xvfb cannot."""
 
-    def __init__(self, width=1280, height=1024, scale=None):
+    def __init__(self, width=1280, height=1024, scale=None, xorg_config=None):
         self.width, self.height = width, height
+        self.xorg_config = xorg_config
         self.procs = []
         self.tmp = tempfile.mkdtemp(prefix="qirvo-e2e-")
         self.display = None
@@ -115,12 +119,24 @@ class Session:
         return False
 
     def _start_display(self):
-        # -displayfd lets Xvfb pick a free display number and tell us which one it took.
+        # -displayfd lets the server pick a free display number and tell us which one it
+        # took.
         read_fd, write_fd = os.pipe()
-        proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-             f"{self.width}x{self.height}x24", "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self.xorg_config:
+            # Xorg takes a configuration file by an absolute path only from root; a relative
+            # one is found from the working directory. Its log stays with the session.
+            folder, name = os.path.split(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                      self.xorg_config))
+            argv = ["Xorg", "-displayfd", str(write_fd), "-config", name, "-noreset",
+                    "-nolisten", "tcp", "-novtswitch", "-logfile",
+                    os.path.join(self.tmp, "xorg.log")]
+            cwd = folder
+        else:
+            argv = ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                    f"{self.width}x{self.height}x24", "-nolisten", "tcp"]
+            cwd = None
+        proc = subprocess.Popen(argv, pass_fds=(write_fd,), cwd=cwd, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
         os.close(write_fd)
         self.procs.append(proc)
         number = b""
@@ -131,7 +147,7 @@ class Session:
                 break
             number += chunk
         os.close(read_fd)
-        check(number.strip(), "Xvfb did not start")
+        check(number.strip(), f"{argv[0]} did not start")
         self.display = ":" + number.decode().strip()
         self.env["DISPLAY"] = self.display
         self.env.pop("WAYLAND_DISPLAY", None)

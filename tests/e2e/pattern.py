@@ -8,6 +8,17 @@ def bands(x, y):
     return (r, g, b)
 
 
+# The monitors of xorg-two-screens.conf: nothing shows at x >= 1920, y >= 1024.
+TWO_SCREENS = ((0, 0, 1920, 1080), (1920, 0, 3200, 1024))
+
+
+def seen(x, y, monitors=TWO_SCREENS):
+    """What a capture holds at (x, y) of the "bands" desktop: the pattern where a monitor
+    shows it, else black."""
+    shown = any(l <= x < r and t <= y < b for l, t, r, b in monitors)
+    return bands(x, y) if shown else (0, 0, 0)
+
+
 def dimmed(rgb):
     return tuple((2 * v) // 3 for v in rgb)
 

@@ -19,11 +19,14 @@ WINESERVER = "/usr/lib/wine/wineserver64" if os.path.exists(
 
 # Without a window manager every hide of a top-level window blocks for about 2 s unless
 # Wine manages its own windows; Chinese shows as boxes until the Windows UI fonts map onto
-# a font that has it.
+# a font that has it. On an X server without RandR (Xinerama screens side by side) Wine's
+# XF86VidMode settings know the first monitor only and leave the others off the desktop:
+# its plain settings keep them all.
 SETTINGS = r"""REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"
+"UseXVidMode"="N"
 
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "SimSun"="WenQuanYi Micro Hei"
@@ -58,16 +61,18 @@ def set_dpi(prefix, dpi):
 
 
 def prepare(prefix):
+    # The marker holds the settings it was made with: a prefix made with others takes these.
     ready = os.path.join(prefix, ".qirvo-ready")
-    if os.path.exists(ready):
+    if os.path.exists(ready) and open(ready).read() == SETTINGS:
         if os.path.exists(os.path.join(prefix, ".qirvo-dpi")):
             set_dpi(prefix, 96)
         return
     os.makedirs(prefix, exist_ok=True)
     env = environment(prefix)
     env.pop("DISPLAY", None)
-    subprocess.run([WINE, "wineboot", "-i"], env=env, check=True, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=300)
+    if not os.path.exists(os.path.join(prefix, "system.reg")):
+        subprocess.run([WINE, "wineboot", "-i"], env=env, check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300)
     settings = os.path.join(prefix, "qirvo-settings.reg")
     with open(settings, "w") as f:
         f.write(SETTINGS)
@@ -81,7 +86,10 @@ def prepare(prefix):
             shutil.copy(source, fonts)
             break
     stop(prefix)  # writes the registry out
-    open(ready, "w").close()
+    with open(ready, "w") as f:
+        f.write(SETTINGS)
+    if os.path.exists(os.path.join(prefix, ".qirvo-dpi")):
+        set_dpi(prefix, 96)
 
 
 def stop(prefix):

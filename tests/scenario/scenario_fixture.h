@@ -20,6 +20,11 @@ namespace qirvo {
 class ScenarioTest : public ::testing::Test {
  protected:
   ScenarioTest() : app(sim, ::testing::TempDir()) { app.start(); }
+  // On a desktop of these monitors instead of one 1024 x 768 screen.
+  explicit ScenarioTest(std::vector<Rect> monitors)
+      : sim(std::move(monitors)), app(sim, ::testing::TempDir()) {
+    app.start();
+  }
   ~ScenarioTest() override {
     // Removals of the paint hand-off's file wait on the simulated clock: let them come due
     // and end before the platform they wait on goes.

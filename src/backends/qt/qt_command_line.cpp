@@ -8,6 +8,7 @@
 
 #include "backends/qt/x11_screen.h"
 #include "cli/run_command_line.h"
+#include "toolkit/desktop_layout.h"
 
 namespace qirvo {
 
@@ -38,7 +39,11 @@ int runQtCommandLine(int argc, char** argv) {
       problem = "no X display (is DISPLAY set?)";
       return std::nullopt;
     }
-    return screen.grab(screen.rootRect());
+    // The whole desktop, every monitor; black where no monitor shows, as in a capture.
+    const DesktopLayout desktop{screen.rootRect(), screen.monitors()};
+    Raster all = screen.grab(desktop.area);
+    desktop.blackOutsideMonitors(all, {0, 0});
+    return all;
   };
   std::ios::sync_with_stdio(false);
   return runCommandLine(args, std::cout, std::cerr, services);

@@ -70,7 +70,11 @@ std::unique_ptr<PointerMover> QtPlatform::pointerMover() {
 
 void QtPlatform::createWindow(Window& w) {
   auto view = std::make_unique<QtWindowView>(
-      w, [this] { syncAll(); }, [this, &w] { closeFromWindowManager(w); });
+      w,
+      [this] {
+        return session_.screen->desktopLayout().monitorAt({0, 0});
+      },
+      [this] { syncAll(); }, [this, &w] { closeFromWindowManager(w); });
   views_[&w] = std::move(view);
 }
 

@@ -54,11 +54,40 @@ QPixmap pixmapOf(const PictureBytes& bytes) {
   return QPixmap::fromImage(img.copy());
 }
 
+// Qt's logical coordinates on X11 keep each screen's top-left corner where its device
+// pixels have it and scale from there by that screen's factor: with monitors of different
+// factors, a device point turns into a logical one through the screen that shows it.
+QScreen* screenShowing(Point device) {
+  for (QScreen* s : QGuiApplication::screens()) {
+    const QRect g = s->geometry();
+    const double f = s->devicePixelRatio();
+    const QRect shown(g.topLeft(), QSize(static_cast<int>(std::lround(g.width() * f)),
+                                         static_cast<int>(std::lround(g.height() * f))));
+    if (shown.contains(device.x, device.y)) return s;
+  }
+  return QGuiApplication::primaryScreen();
+}
+
+QPoint logicalOf(Point device, const QScreen* s) {
+  const QPoint o = s->geometry().topLeft();
+  const double f = s->devicePixelRatio();
+  return {o.x() + static_cast<int>((device.x - o.x()) / f),
+          o.y() + static_cast<int>((device.y - o.y()) / f)};
+}
+
+Point deviceOf(QPoint logical, const QScreen* s) {
+  const QPoint o = s->geometry().topLeft();
+  const double f = s->devicePixelRatio();
+  return {o.x() + static_cast<int>((logical.x() - o.x()) * f),
+          o.y() + static_cast<int>((logical.y() - o.y()) * f)};
+}
+
 }  // namespace
 
-QtWindowView::QtWindowView(Window& model, std::function<void()> afterInput,
-                           std::function<void()> closeRequested)
+QtWindowView::QtWindowView(Window& model, std::function<Rect()> primaryMonitor,
+                           std::function<void()> afterInput, std::function<void()> closeRequested)
     : model_(model),
+      primaryMonitor_(std::move(primaryMonitor)),
       afterInput_(std::move(afterInput)),
       closeRequested_(std::move(closeRequested)),
       faces_(model) {
@@ -291,22 +320,38 @@ void QtWindowView::sync() {
 
 void QtWindowView::placeForShow() {
   if (model_.style() == WindowStyle::FixedDialog) {
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    move(screen.center() - QPoint(width() / 2, height() / 2));
+    // In the middle of the primary monitor. Where X tells of monitors only through
+    // Xinerama, Qt's primary screen is the whole desktop: the monitor cuts it down.
+    QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (primaryMonitor_) {
+      const Rect m = primaryMonitor_();
+      const QScreen* on = screenShowing({m.left, m.top});
+      const QRect monitor(logicalOf({m.left, m.top}, on), logicalOf({m.right, m.bottom}, on));
+      if (const QRect cut = area.intersected(monitor.adjusted(0, 0, -1, -1)); !cut.isEmpty())
+        area = cut;
+    }
+    move(area.center() - QPoint(width() / 2, height() / 2));
   } else if (model_.style() == WindowStyle::BorderlessTopmostNoFocus) {
-    // The core places it in screen (device) pixels and needs its size in them too, to
-    // put it flush with the right edge at any scale factor.
-    const double dpr = devicePixelRatioF();
+    // The core places it in device pixels and needs its size in them too, to put it flush
+    // with the right edge at any scale factor: those of the monitor it goes to.
     const Rect r = model_.clientRect();
-    move(static_cast<int>(r.left / dpr), static_cast<int>(r.top / dpr));
+    QScreen* to = screenShowing({r.left, r.top});
+    if (screen() != to) setScreen(to);
+    const double dpr = to->devicePixelRatio();
+    move(logicalOf({r.left, r.top}, to));
     model_.setClientArea(r.left, r.top, static_cast<int>(std::lround(width() * dpr)),
                          static_cast<int>(std::lround(height() * dpr)));
   } else {
-    // Borderless windows take the model's client area, given in device pixels.
-    const double dpr = devicePixelRatioF();
+    // Borderless windows take the model's client area, given in device pixels. The capture
+    // window spans every monitor as one native window of one scale factor, that of the
+    // monitor under its centre (where Qt would put it): its canvases then show one picture
+    // pixel per device pixel on every monitor, whatever their own factors.
     const Rect r = model_.clientRect();
-    setGeometry(static_cast<int>(r.left / dpr), static_cast<int>(r.top / dpr),
-                static_cast<int>(std::ceil(r.width() / dpr)),
+    QScreen* on = screenShowing({r.left + r.width() / 2, r.top + r.height() / 2});
+    if (screen() != on) setScreen(on);
+    const double dpr = on->devicePixelRatio();
+    const QPoint at = logicalOf({r.left, r.top}, on);
+    setGeometry(at.x(), at.y(), static_cast<int>(std::ceil(r.width() / dpr)),
                 static_cast<int>(std::ceil(r.height() / dpr)));
   }
 }
@@ -365,10 +410,8 @@ void QtWindowView::closeEvent(QCloseEvent* e) {
 
 void QtWindowView::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
-  const double dpr = devicePixelRatioF();
-  const QPoint p = mapToGlobal(QPoint(0, 0));
-  model_.setClientArea(static_cast<int>(p.x() * dpr), static_cast<int>(p.y() * dpr),
-                       model_.clientWidth(), model_.clientHeight());
+  const Point p = deviceOf(mapToGlobal(QPoint(0, 0)), screen());
+  model_.setClientArea(p.x, p.y, model_.clientWidth(), model_.clientHeight());
 }
 
 }  // namespace qirvo

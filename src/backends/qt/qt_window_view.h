@@ -19,8 +19,10 @@ class QtWindowView : public QWidget {
   Q_OBJECT
 
  public:
-  QtWindowView(Window& model, std::function<void()> afterInput,
-               std::function<void()> closeRequested);
+  // `primaryMonitor` answers the rectangle of the monitor at (0, 0), in device pixels, where
+  // dialogs open.
+  QtWindowView(Window& model, std::function<Rect()> primaryMonitor,
+               std::function<void()> afterInput, std::function<void()> closeRequested);
 
   Window& model() { return model_; }
   void sync();
@@ -44,6 +46,7 @@ class QtWindowView : public QWidget {
   CanvasWidget* keyTarget();
 
   Window& model_;
+  std::function<Rect()> primaryMonitor_;
   std::function<void()> afterInput_;
   std::function<void()> closeRequested_;
   Faces faces_;

@@ -3,22 +3,29 @@
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
+#include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xinerama.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "toolkit/desktop_layout.h"
+
 namespace qirvo {
 
 namespace {
-// 32-bit Z-pixmap pixels are 0x00RRGGBB: the raster's own words once made opaque.
-void copyRows(Raster& out, const std::uint8_t* data) {
+// 32-bit Z-pixmap pixels are 0x00RRGGBB: the raster's own words once made opaque. The
+// w x h pixels of `data` go to `out` with their top-left corner at `at`.
+void copyRows(Raster& out, const std::uint8_t* data, Point at, int w, int h) {
   const auto* px = reinterpret_cast<const std::uint32_t*>(data);
-  std::uint32_t* to = out.data();
-  const std::size_t n = static_cast<std::size_t>(out.width()) * out.height();
-  for (std::size_t i = 0; i < n; ++i) to[i] = px[i] | Raster::kOpaque;
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* to = out.data() + static_cast<std::size_t>(at.y + y) * out.width() + at.x;
+    const std::uint32_t* from = px + static_cast<std::size_t>(y) * w;
+    for (int x = 0; x < w; ++x) to[x] = from[x] | Raster::kOpaque;
+  }
 }
 }  // namespace
 
@@ -45,6 +52,76 @@ X11Screen::X11Screen() {
         version && version->shared_pixmaps && version->pixmap_format == XCB_IMAGE_FORMAT_Z_PIXMAP;
     std::free(version);
   }
+  if (const auto* randr = xcb_get_extension_data(conn_, &xcb_randr_id); randr && randr->present) {
+    xcb_randr_query_version_reply_t* version =
+        xcb_randr_query_version_reply(conn_, xcb_randr_query_version(conn_, 1, 5), nullptr);
+    randrMonitors_ = version && (version->major_version > 1 ||
+                                 (version->major_version == 1 && version->minor_version >= 5));
+    std::free(version);
+  }
+  if (const auto* xinerama = xcb_get_extension_data(conn_, &xcb_xinerama_id);
+      xinerama && xinerama->present) {
+    xcb_xinerama_is_active_reply_t* active =
+        xcb_xinerama_is_active_reply(conn_, xcb_xinerama_is_active(conn_), nullptr);
+    xinerama_ = active && active->state;
+    std::free(active);
+  }
+  readMonitorsLocked();
+}
+
+void X11Screen::readRootSizeLocked() {
+  xcb_get_geometry_reply_t* g =
+      xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, root_), nullptr);
+  if (!g) return;
+  rootWidth_ = g->width;
+  rootHeight_ = g->height;
+  std::free(g);
+}
+
+Rect X11Screen::rootRect() {
+  if (!conn_) return {};
+  std::lock_guard lock(mutex_);
+  readRootSizeLocked();
+  return {0, 0, rootWidth_, rootHeight_};
+}
+
+std::vector<Rect> X11Screen::monitors() {
+  if (!conn_) return {};
+  std::lock_guard lock(mutex_);
+  readMonitorsLocked();
+  return monitors_;
+}
+
+void X11Screen::readMonitorsLocked() {
+  std::vector<Rect> found;
+  if (randrMonitors_) {
+    xcb_randr_get_monitors_reply_t* reply =
+        xcb_randr_get_monitors_reply(conn_, xcb_randr_get_monitors(conn_, root_, 1), nullptr);
+    if (reply) {
+      for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem;
+           xcb_randr_monitor_info_next(&it))
+        found.push_back(
+            {it.data->x, it.data->y, it.data->x + it.data->width, it.data->y + it.data->height});
+      std::free(reply);
+    }
+  }
+  if (found.empty() && xinerama_) {
+    xcb_xinerama_query_screens_reply_t* reply =
+        xcb_xinerama_query_screens_reply(conn_, xcb_xinerama_query_screens(conn_), nullptr);
+    if (reply) {
+      const xcb_xinerama_screen_info_t* screens = xcb_xinerama_query_screens_screen_info(reply);
+      const int count = xcb_xinerama_query_screens_screen_info_length(reply);
+      for (int i = 0; i < count; ++i)
+        found.push_back({screens[i].x_org, screens[i].y_org, screens[i].x_org + screens[i].width,
+                         screens[i].y_org + screens[i].height});
+      std::free(reply);
+    }
+  }
+  // A monitor larger than the root (a stale answer while it changes) shows only the root.
+  const Rect root{0, 0, rootWidth_, rootHeight_};
+  std::erase_if(found, [&](Rect& m) { return (m = m.intersected(root)).isEmpty(); });
+  if (found.empty()) found.push_back(root);
+  monitors_ = std::move(found);
 }
 
 X11Screen::~X11Screen() {
@@ -96,7 +173,7 @@ bool X11Screen::attachShm(std::size_t bytes) {
   return true;
 }
 
-bool X11Screen::grabInto(Raster& out, Rect r) {
+bool X11Screen::grabInto(Raster& out, Rect r, Point at) {
   const std::size_t bytes = static_cast<std::size_t>(r.width()) * r.height() * 4;
   // A few pixels (the pointer's colour) cost more to set up in shared memory than to send.
   constexpr std::size_t kShmFrom = 256 * 1024;
@@ -108,7 +185,7 @@ bool X11Screen::grabInto(Raster& out, Rect r) {
     xcb_generic_error_t* err = nullptr;
     xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(conn_, cookie, &err);
     if (reply && !err && reply->depth >= 24) {
-      copyRows(out, shmData_);
+      copyRows(out, shmData_, at, r.width(), r.height());
       std::free(reply);
       return true;
     }
@@ -125,7 +202,7 @@ bool X11Screen::grabInto(Raster& out, Rect r) {
   const bool ok =
       reply->depth >= 24 && static_cast<std::size_t>(xcb_get_image_data_length(reply)) >= bytes;
   if (ok) {
-    copyRows(out, xcb_get_image_data(reply));
+    copyRows(out, xcb_get_image_data(reply), at, r.width(), r.height());
   }
   std::free(reply);
   return ok;
@@ -135,17 +212,32 @@ Raster X11Screen::grab(Rect r) {
   if (!conn_ || r.isEmpty()) return Raster(r.width(), r.height());
   std::lock_guard lock(mutex_);
   const Rect onRoot = r.intersected({0, 0, rootWidth_, rootHeight_});
-  if (onRoot == r) {
+  // Monitor by monitor: Xinerama puts a read across its screens together pixel by pixel,
+  // several times slower than one read of each screen; and what no monitor shows stays
+  // black.
+  std::vector<Rect> parts;
+  for (const Rect m : monitors_) {
+    const Rect part = m.intersected(onRoot);
+    const bool read = std::any_of(parts.begin(), parts.end(),
+                                  [&](Rect p) { return p.intersected(part) == part; });
+    if (!part.isEmpty() && !read) parts.push_back(part);  // a mirrored monitor once
+  }
+  if (monitors_.empty() && !onRoot.isEmpty()) parts.push_back(onRoot);
+  if (parts.size() == 1 && parts.front() == r) {
     // The usual case: the grab writes every pixel, so the raster needs no filling first.
     Raster out = Raster::unfilled(r.width(), r.height());
-    if (!grabInto(out, r)) out.fill(kBlack);
+    if (!grabInto(out, r, {0, 0})) out.fill(kBlack);
     return out;
   }
-  Raster out(r.width(), r.height());
-  if (onRoot.isEmpty()) return out;
-  Raster part(onRoot.width(), onRoot.height());
-  if (grabInto(part, onRoot))
-    out.blit(part, 0, 0, part.width(), part.height(), onRoot.left - r.left, onRoot.top - r.top);
+  if (parts.empty()) return Raster(r.width(), r.height());
+  // Every pixel is written once: by a read, or black where none reaches.
+  Raster out = Raster::unfilled(r.width(), r.height());
+  for (const Rect part : parts) {
+    const Point at{part.left - r.left, part.top - r.top};
+    if (!grabInto(out, part, at))
+      out.fillRect({at.x, at.y, at.x + part.width(), at.y + part.height()}, kBlack);
+  }
+  DesktopLayout{r, parts}.blackOutsideMonitors(out, {r.left, r.top});
   return out;
 }
 
@@ -229,7 +321,7 @@ std::optional<ColourValue> X11Screen::readPixelUnderPointer() {
   if (!conn_ || p.x < 0 || p.y < 0 || p.x >= rootWidth_ || p.y >= rootHeight_) return std::nullopt;
   Raster one(1, 1);
   std::lock_guard lock(mutex_);
-  if (!grabInto(one, {p.x, p.y, p.x + 1, p.y + 1})) return std::nullopt;
+  if (!grabInto(one, {p.x, p.y, p.x + 1, p.y + 1}, {0, 0})) return std::nullopt;
   return one.at(0, 0);
 }
 

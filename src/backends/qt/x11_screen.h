@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "picture/raster.h"
 #include "picture/rect.h"
@@ -23,8 +24,15 @@ class X11Screen {
   X11Screen& operator=(const X11Screen&) = delete;
 
   bool ok() const { return conn_ != nullptr; }
-  Rect rootRect() const { return {0, 0, rootWidth_, rootHeight_}; }
-  // Pixels of r in root-window coordinates; parts off the root read black.
+  // The root window, which spans every monitor, as it is now (a monitor plugged in or
+  // turned resizes it).
+  Rect rootRect();
+  // The monitors on the root now: RandR's monitors where the server has RandR 1.5,
+  // Xinerama's screens where it has that, else the root window as one. grab() reads by
+  // the monitors last asked for.
+  std::vector<Rect> monitors();
+  // Pixels of r in root-window coordinates; parts off the root, and parts no monitor shows,
+  // read black.
   Raster grab(Rect r);
   Point pointer();
   // Empty when the pixel cannot be read (off the screen, or the read failed).
@@ -46,7 +54,10 @@ class X11Screen {
   void raiseIfCovered();
 
  private:
-  bool grabInto(Raster& out, Rect r);
+  // Reads r into `out` with its top-left corner at `at`.
+  bool grabInto(Raster& out, Rect r, Point at);
+  void readRootSizeLocked();
+  void readMonitorsLocked();
   bool attachShm(std::size_t bytes);
   void detachShmLocked();
 
@@ -60,6 +71,9 @@ class X11Screen {
   int shmId_ = -1;
   unsigned char* shmData_ = nullptr;
   std::size_t shmSize_ = 0;
+  std::vector<Rect> monitors_;
+  bool randrMonitors_ = false;
+  bool xinerama_ = false;
   bool shmUsable_ = true;
   bool shmPixmaps_ = false;
   std::uint32_t onTop_ = 0;

@@ -1,7 +1,5 @@
 #include "backends/qt/x11_services.h"
 
-#include "backends/qt/session_services.h"
-
 namespace qirvo {
 
 X11ScreenReader::X11ScreenReader(std::shared_ptr<X11Screen> x11)
@@ -9,10 +7,16 @@ X11ScreenReader::X11ScreenReader(std::shared_ptr<X11Screen> x11)
       x11_(std::move(x11)) {}
 
 Rect X11ScreenReader::area() {
-  return qtScreenArea();
+  // X has one coordinate space for every monitor, the root window's, in device pixels.
+  return x11_->rootRect();
+}
+
+std::vector<Rect> X11ScreenReader::monitors() {
+  return x11_->monitors();
 }
 
 void X11ScreenReader::takeSnapshot(SnapshotDone done) {
+  x11_->monitors();  // the grab goes monitor by monitor, as they are now
   snapshotNow(done);
 }
 
@@ -32,7 +36,10 @@ Point X11Pointer::position() {
 }
 
 void X11Pointer::moveTo(Point p) {
-  x11_->warpPointer(p);
+  // Kept where a monitor shows it: warped into a place no monitor shows, the X server may
+  // put the pointer on another monitor (below a lower second monitor of Xinerama, onto the
+  // first one).
+  x11_->warpPointer(DesktopLayout{x11_->rootRect(), x11_->monitors()}.nearestShown(p));
 }
 
 bool X11WindowExtras::setWindowBackground(WId window, const Raster& image) {

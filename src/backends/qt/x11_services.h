@@ -16,6 +16,7 @@ class X11ScreenReader : public ScreenReader {
  public:
   explicit X11ScreenReader(std::shared_ptr<X11Screen> x11);
   Rect area() override;
+  std::vector<Rect> monitors() override;
   void takeSnapshot(SnapshotDone done) override;
   Raster grab(Rect r) override;
   std::optional<ColourValue> pixelUnderPointer() override;

@@ -9,15 +9,33 @@
 
 namespace qirvo {
 
+namespace {
+
+Rect spanOf(const std::vector<Rect>& monitors) {
+  Rect all;
+  for (const Rect m : monitors) all = all.united(m);
+  return all;
+}
+
+}  // namespace
+
 SimPlatform::SimPlatform(int screenWidth, int screenHeight)
+    : SimPlatform(std::vector<Rect>{{0, 0, screenWidth, screenHeight}}) {}
+
+SimPlatform::SimPlatform(std::vector<Rect> monitors)
     : SingleObjectPlatform({.liveReads = true, .snapshot = SnapshotTiming::Immediate},
                            {.reads = true, .moves = true}, true),
-      desktop_(screenWidth, screenHeight, makeColour(0x3A, 0x6E, 0xA5)) {}
+      monitors_(std::move(monitors)),
+      area_(spanOf(monitors_)),
+      desktop_(area_.width(), area_.height(), makeColour(0x3A, 0x6E, 0xA5)) {}
 
 void SimPlatform::createWindow(Window& w) {
   if (w.style() == WindowStyle::FixedDialog) {
-    w.setClientArea((desktop_.width() - w.clientWidth()) / 2,
-                    (desktop_.height() - w.clientHeight()) / 2, w.clientWidth(), w.clientHeight());
+    // Dialogs open in the middle of the primary monitor.
+    const Rect primary = DesktopLayout{area_, monitors_}.monitorAt({0, 0});
+    w.setClientArea(primary.left + (primary.width() - w.clientWidth()) / 2,
+                    primary.top + (primary.height() - w.clientHeight()) / 2, w.clientWidth(),
+                    w.clientHeight());
   }
 }
 
@@ -57,12 +75,14 @@ Point SimPlatform::toScreen(const Window& w, const Control& c, Point p) const {
 }
 
 Raster SimPlatform::composeScreen() const {
-  return composeArea(desktop_.bounds());
+  return composeArea(area_);
 }
 
 Raster SimPlatform::composeArea(Rect area) const {
   Raster screen(area.width(), area.height());
-  screen.blit(desktop_, area.left, area.top, area.width(), area.height(), 0, 0);
+  const Rect onDesktop = area.intersected(area_);
+  screen.blit(desktop_, onDesktop.left - area_.left, onDesktop.top - area_.top, onDesktop.width(),
+              onDesktop.height(), onDesktop.left - area.left, onDesktop.top - area.top);
   // Copies the part of `face` placed at (left, top) on the screen that lies in `target`.
   auto put = [&](const Raster& face, int left, int top, Rect target) {
     screen.blit(face, target.left - left, target.top - top, target.width(), target.height(),
@@ -177,7 +197,7 @@ Point SimPlatform::position() {
 
 void SimPlatform::moveTo(Point p) {
   std::lock_guard lock(screenMutex_);
-  pointer_ = {std::clamp(p.x, 0, desktop_.width() - 1), std::clamp(p.y, 0, desktop_.height() - 1)};
+  pointer_ = DesktopLayout{area_, monitors_}.nearestShown(p);
 }
 
 class SimPlatform::SimLiveScreen : public LiveScreen {

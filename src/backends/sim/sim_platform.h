@@ -8,7 +8,11 @@
 //   queued and carried out by processPendingEvents.
 // - screen: yes, live reads and immediate snapshots of the composed screen (the desktop()
 //   raster under the shown windows). failPixelReads makes the pointer's pixel unreadable.
-// - pointer: yes, reads and moves, kept on the screen.
+//   One screen at (0, 0), or several monitors anywhere (a desktop with a negative origin,
+//   places no monitor shows); the desktop() raster spans them all from their top-left
+//   corner, and reads of a place no monitor shows answer what it holds there, as an X
+//   server answers stale memory.
+// - pointer: yes, reads and moves, kept on the monitors.
 // - live screen and pointer mover: the screen and pointer above, Ready unless a test scripts
 //   how far a desktop that streams on request has come (scriptLiveAccess); the live screens
 //   held are counted.
@@ -49,11 +53,15 @@ class SimPlatform : public SingleObjectPlatform {
   static constexpr ColourValue kWindowFace = 0xF0F0F0;
 
   explicit SimPlatform(int screenWidth = 1024, int screenHeight = 768);
+  // A desktop of these monitors, in desktop coordinates; the primary one is the monitor at
+  // (0, 0).
+  explicit SimPlatform(std::vector<Rect> monitors);
   // Wakes every wait still running on another thread, as if its time had come.
   ~SimPlatform() override;
 
-  // The desktop under all windows.
+  // The desktop under all windows; its (0, 0) is desktopOrigin() on the desktop.
   Raster& desktop() { return desktop_; }
+  Point desktopOrigin() const { return {area_.left, area_.top}; }
   // Desktop with every shown window composed over it, as a screen grab would see it.
   Raster composeScreen() const;
 
@@ -65,7 +73,8 @@ class SimPlatform : public SingleObjectPlatform {
   void postClose(Window& w) override;
   void completeClose(Window& w) override;
 
-  Rect area() override { return desktop_.bounds(); }
+  Rect area() override { return area_; }
+  std::vector<Rect> monitors() override { return monitors_; }
   void takeSnapshot(SnapshotDone done) override;
   Raster grab(Rect r) override;
   std::optional<ColourValue> pixelUnderPointer() override;
@@ -169,6 +178,8 @@ class SimPlatform : public SingleObjectPlatform {
   // The screen's pixels in `area`, which may reach beyond the screen (read as black).
   Raster composeArea(Rect area) const;
 
+  std::vector<Rect> monitors_;
+  Rect area_;
   Raster desktop_;
   // Workers read the screen (the key colour under the pointer) while the test thread
   // moves the pointer and shows windows.

@@ -104,7 +104,11 @@ void Win32Platform::closeFromFrame(Window& w) {
 }
 
 Rect Win32Platform::area() {
-  return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  return virtualScreen();
+}
+
+std::vector<Rect> Win32Platform::monitors() {
+  return monitorRects();
 }
 
 void Win32Platform::takeSnapshot(SnapshotDone done) {
@@ -126,10 +130,12 @@ Point Win32Platform::position() {
 }
 
 void Win32Platform::moveTo(Point p) {
-  // Off the screens means the nearest edge, as the core expects of every system: the
-  // rectangle of all monitors first, where the pointer may be on any of them; the system
-  // puts a point in a gap between monitors on the nearest one.
-  const Point to = clampToScreens(p, virtualScreen());
+  // Off the screens means the nearest edge, as the core expects of every system: on the
+  // rectangle of all monitors first, where the pointer may be on any of them, then on the
+  // nearest monitor. A point that no monitor shows is never left to the system: under Wine
+  // the X server may put it on another monitor altogether.
+  const Rect all = virtualScreen();
+  const Point to = DesktopLayout{all, monitorRects()}.nearestShown(clampToScreens(p, all));
   SetCursorPos(to.x, to.y);
 }
 

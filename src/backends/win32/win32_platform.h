@@ -13,8 +13,9 @@
 //
 // - windows: yes, a frame and a child window per control; Tab and the default button work
 //   in the fixed dialogs.
-// - screen: yes, GDI reads of the primary screen's DC, exact to the pixel, from any thread;
-//   snapshots at once. Only the primary screen (SM_CXSCREEN, SM_CYSCREEN).
+// - screen: yes, GDI reads of the screen's DC, exact to the pixel, from any thread;
+//   snapshots at once. The whole virtual screen (SM_XVIRTUALSCREEN and its family, which
+//   may start at negative coordinates) and its monitors (EnumDisplayMonitors).
 // - pointer: yes, GetCursorPos and SetCursorPos, kept on the rectangle of all monitors.
 // - hotkeys: yes, RegisterHotKey on the message-only pump window, WM_HOTKEY to the core's
 //   listener on the user-interface thread. Another program's hotkey is refused; under Wine
@@ -52,6 +53,7 @@ class Win32Platform : public SingleObjectPlatform {
   void completeClose(Window& w) override;
 
   Rect area() override;
+  std::vector<Rect> monitors() override;
   void takeSnapshot(SnapshotDone done) override;
   Raster grab(Rect r) override;
   std::optional<ColourValue> pixelUnderPointer() override;

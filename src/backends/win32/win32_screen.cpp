@@ -59,6 +59,19 @@ Point clampToScreens(Point p, Rect screens) {
           std::clamp(p.y, screens.top, std::max(screens.bottom - 1, screens.top))};
 }
 
+std::vector<Rect> monitorRects() {
+  std::vector<Rect> found;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR, HDC, LPRECT r, LPARAM into) -> BOOL {
+        reinterpret_cast<std::vector<Rect>*>(into)->push_back(
+            {r->left, r->top, r->right, r->bottom});
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 Rect virtualScreen() {
   const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
   const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);

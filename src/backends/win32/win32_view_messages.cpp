@@ -154,10 +154,9 @@ LRESULT Win32WindowView::onFrameMessage(UINT msg, WPARAM wp, LPARAM lp) {
         onDpiChanged(LOWORD(wp), *suggested);
         return 0;
       }
-      // The capture overlay stands for the screen: its pixels stay the screen's, and only
-      // its place follows.
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      // The capture overlay stands for the screen: its pixels stay the screen's, and it
+      // stays exactly where the core put it, over every monitor, whichever monitor's scale
+      // the system now gives it.
       return 0;
     }
     case WM_ACTIVATE:
