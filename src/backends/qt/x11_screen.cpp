@@ -235,6 +235,8 @@ Raster X11Screen::grabShowingFrame(Rect r, bool& shown) {
   if (!conn_ || r.isEmpty()) return Raster(r.width(), r.height());
   std::lock_guard lock(mutex_);
   dimmedInShm_ = false;
+  // The snapshot's raster, once freed, gives the next capture's snapshot its memory.
+  Raster::keepOneFreed(static_cast<std::size_t>(r.width()) * r.height() * 4);
   Raster pixels = grabLocked(r, GrabLeaves::DimmedInSegment);
   // A desktop of several parts is dimmed once it is whole.
   const bool whole = r == Rect{0, 0, rootWidth_, rootHeight_} && rootDepth_ == 24;
