@@ -17,9 +17,9 @@ namespace qirvo {
 // milliseconds on the way to every capture. Small grabs, and a server without the
 // extension, use plain GetImage.
 //
-// The same segment carries the capture overlay's first frame: showFrame() dims the grabbed
-// screen into it and maps a window of this connection that shows it, the moment the grab
-// is done, while the toolkit still builds its own overlay window.
+// The same segment carries the capture overlay's first frame: grabShowingFrame() dims the
+// grabbed screen into it and maps a window of this connection that shows it, the moment
+// the grab is done, while the toolkit still builds its own overlay window.
 class X11Screen {
  public:
   X11Screen();
@@ -43,12 +43,12 @@ class X11Screen {
   std::optional<ColourValue> readPixelUnderPointer();
   // Moves the pointer to p, kept on the screen.
   void warpPointer(Point p);
-  // grab(r), and where r is the whole root window, at once `shown` over it dimmed, in an
-  // override-redirect window that takes no input: the capture overlay as the user will see
-  // it, while the toolkit still builds its own window. The dimmed pixels stay in the grab's
-  // segment until the next large grab. Not shown without shared pixmaps or at another
-  // depth. hideFrame() takes it down once the toolkit's window, showing the same pixels,
-  // lies above it.
+  // Reads r as grab() does. Where r is the whole root window it also shows it at once,
+  // dimmed, in an override-redirect window that takes no input (`shown` tells): the
+  // capture overlay as the user will see it, while the toolkit still builds its own window.
+  // The dimmed pixels stay in the grab's segment until the next large grab. Nothing is
+  // shown without shared pixmaps or at another depth. hideFrame() takes it down once the
+  // toolkit's window, showing the same pixels, lies above it.
   Raster grabShowingFrame(Rect r, bool& shown);
   void hideFrame();
   // Makes `image` the background of the not yet mapped `window`, so that the X server
