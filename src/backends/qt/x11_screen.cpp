@@ -84,6 +84,21 @@ X11Screen::X11Screen() {
     std::free(active);
   }
   readMonitorsLocked();
+  prepareCaptureLocked();
+}
+
+void X11Screen::prepareCaptureLocked() {
+  // The first capture finds what every later one does: the segment and the frame window
+  // made, and a screenful of raster memory with its pages (the snapshot's, kept between
+  // captures).
+  if (rootDepth_ != 24 || !shmUsable_ || !shmPixmaps_) return;
+  const std::size_t bytes = static_cast<std::size_t>(rootWidth_) * rootHeight_ * 4;
+  if (!attachShm(bytes)) return;
+  createFrameLocked(rootWidth_, rootHeight_);
+  xcb_flush(conn_);
+  Raster::keepOneFreed(bytes);
+  Raster snapshot = Raster::unfilled(rootWidth_, rootHeight_);
+  makePages(snapshot.data(), bytes);
 }
 
 void X11Screen::readRootSizeLocked() {
@@ -284,18 +299,22 @@ Raster X11Screen::grabLocked(Rect r, GrabLeaves leaves) {
   return out;
 }
 
+void X11Screen::createFrameLocked(int width, int height) {
+  if (frameWindow_) return;
+  frameWindow_ = xcb_generate_id(conn_);
+  // Override-redirect: no window manager frames it or delays its map. Without an event
+  // mask its presses go nowhere, and the toolkit's window covers it a moment later.
+  const std::uint32_t overrideRedirect = 1;
+  xcb_create_window(conn_, XCB_COPY_FROM_PARENT, frameWindow_, root_, 0, 0,
+                    static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                    &overrideRedirect);
+}
+
 void X11Screen::mapFrameLocked(int width, int height) {
   const auto w = static_cast<std::uint16_t>(width);
   const auto h = static_cast<std::uint16_t>(height);
-  if (!frameWindow_) {
-    frameWindow_ = xcb_generate_id(conn_);
-    // Override-redirect: no window manager frames it or delays its map. Without an event
-    // mask its presses go nowhere, and the toolkit's window covers it a moment later.
-    const std::uint32_t overrideRedirect = 1;
-    xcb_create_window(conn_, XCB_COPY_FROM_PARENT, frameWindow_, root_, 0, 0, w, h, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
-                      &overrideRedirect);
-  }
+  createFrameLocked(width, height);
   // The window shows the segment itself, through a shared pixmap: no copy anywhere.
   const xcb_pixmap_t pixmap = xcb_generate_id(conn_);
   xcb_shm_create_pixmap(conn_, pixmap, root_, w, h, 24, shmSeg_, 0);

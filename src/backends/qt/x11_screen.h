@@ -69,6 +69,8 @@ class X11Screen {
   // Reads r into `out` with its top-left corner at `at`.
   bool grabInto(Raster& out, Rect r, Point at, GrabLeaves leaves);
   Raster grabLocked(Rect r, GrabLeaves leaves);
+  void prepareCaptureLocked();
+  void createFrameLocked(int width, int height);
   void mapFrameLocked(int width, int height);
   void readRootSizeLocked();
   void readMonitorsLocked();
