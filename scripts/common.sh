@@ -13,9 +13,10 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
   desktop-file-utils appstream dpkg-dev
-  # Wayland: Qt's platform plugin, the client library and scanner (wlr-screencopy), and the
+  # Wayland: Qt's platform plugin, the client library and scanner (wlr-screencopy), PipeWire's
+  # headers (the magnifier's screen cast), and the
   # headless desktops of the end-to-end tests with their portals, PipeWire and D-Bus tools
-  qt6-wayland libwayland-dev libwayland-bin dbus-daemon python3-dbus python3-gi
+  qt6-wayland libwayland-dev libwayland-bin dbus-daemon python3-dbus python3-gi libpipewire-0.3-dev
   pipewire wireplumber xdg-desktop-portal xdg-desktop-portal-gtk
   gnome-shell xdg-desktop-portal-gnome
   sway grim wtype xdg-desktop-portal-wlr

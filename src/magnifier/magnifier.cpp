@@ -1,6 +1,5 @@
 #include "magnifier/magnifier.h"
 
-#include "magnifier/magnifier_rules.h"
 #include "toolkit/keys.h"
 
 namespace qirvo {
@@ -19,11 +18,6 @@ constexpr Nudge kNudges[4] = {
     {kKeyLeft, -1, 0}, {kKeyRight, 1, 0}, {kKeyUp, 0, -1}, {kKeyDown, 0, 1}};
 
 }  // namespace
-
-void nudgePointer(PointerDevice& pointer, int dx, int dy) {
-  const Point p = pointer.position();
-  pointer.moveTo({p.x + dx, p.y + dy});
-}
 
 Magnifier::Magnifier(AppContext& app) : app_(app), opening_(std::make_unique<Opening>()) {}
 
@@ -47,7 +41,11 @@ void Magnifier::open() {
   Platform& platform = app_.platform();
   // A close still queued is carried out first, so the arrows of that opening are given
   // back before the new ones are taken.
-  if (window().state() == WindowState::Closing) platform.windows().completeClose(window());
+  if (window().state() == WindowState::Closing) {
+    reopening_ = true;
+    platform.windows().completeClose(window());
+    reopening_ = false;
+  }
   if (window().state() == WindowState::Closed) {
     previous_ = std::move(opening_);
     opening_ = std::make_unique<Opening>();
@@ -66,18 +64,45 @@ void Magnifier::requestClose() {
 void Magnifier::onCreated() {
   window().setTop(0);
   window().setLeft(0);
-  PointerDevice& pointer = app_.platform().pointer();
+  Platform& platform = app_.platform();
+  live_ = platform.watchScreen();
+  mover_ = platform.pointerMover();
+  arrowReach_ = ArrowReach::Everywhere;
   for (std::size_t i = 0; i < nudges_.size(); ++i) {
     const Nudge n = kNudges[i];
     // Refused (another program holds the arrow, or the session has no grabs): that arrow
-    // simply reaches the application as usual.
-    nudges_[i] = app_.hotkeys().bind({kModNone, n.key},
-                                     [&pointer, n] { nudgePointer(pointer, n.dx, n.dy); });
+    // reaches the application that has the focus, and the magnifier when it is that one.
+    nudges_[i] = app_.hotkeys().bind({kModNone, n.key}, [this, n] { nudge(n.dx, n.dy); });
+    if (nudges_[i].id() == 0) arrowReach_ = ArrowReach::WhileFocused;
   }
+  // Only then does the zoom take keys: a window whose arrows all come from every
+  // application has no use for the focus, and never asks for it by taking keys.
+  if (arrowReach_ == ArrowReach::WhileFocused)
+    opening_->ui.zoom.control.on.keyDown = [this](int key, int modifiers) {
+      onKey(key, modifiers);
+    };
+  opening_->ui.hint.setText(magnifierHint(live_->access(), mover_->access(), arrowReach_));
 }
 
 void Magnifier::onDestroyed() {
   for (HotkeyBinding& nudge : nudges_) nudge.release();
+  live_.reset();
+  mover_.reset();
+  // Closed by its frame, where the desktop gives it one: the button says so, as after its
+  // own close.
+  if (!app_.state().magnifierCloseRequested && !reopening_)
+    app_.mainControls().magnifierButton.setText(kOpenCaption);
+}
+
+void Magnifier::nudge(int dx, int dy) {
+  if (mover_) mover_->moveBy(dx, dy);
+}
+
+void Magnifier::onKey(int key, int modifiers) {
+  if (modifiers != kModNone) return;
+  for (const Nudge& n : kNudges) {
+    if (n.key == key) nudge(n.dx, n.dy);
+  }
 }
 
 void Magnifier::onTick() {
@@ -89,30 +114,33 @@ void Magnifier::onTick() {
     requestClose();  // the tick still draws once more, as the window is on the screen
   }
 
-  ScreenReader& screen = platform.screen();
-  PointerDevice& pointer = platform.pointer();
-  const DesktopLayout desktop = screen.desktopLayout();
-  const Point first = pointer.position();
-  const Point second = pointer.position();
-  if (auto to = magnifierPlacement(first, second, desktop, w.clientWidth())) {
+  if (!live_) return;
+  LiveScreen& live = *live_;
+  const DesktopLayout desktop = platform.screen().desktopLayout();
+  // A pointer nobody tells of moves the window nowhere.
+  const Point first = live.pointer();
+  const Point second = live.pointer();
+  const auto to = magnifierPlacement(first, second, desktop, w.clientWidth());
+  if (to && live.access() == LiveAccess::Ready) {
     w.setTop(to->y);
     w.setLeft(to->x);
   }
 
   Canvas& zoom = ui.zoom.canvas;
-  const Point p = pointer.position();
+  const Point p = live.pointer();
   const int half = kZoomSide / 2;
   const Point corner{p.x - half, p.y - half};
-  Raster around = screen.grab({corner.x, corner.y, p.x + half, p.y + half});
+  Raster around = live.grab({corner.x, corner.y, p.x + half, p.y + half});
   // Beside a lower or narrower monitor the zoom shows black, as in a capture.
   desktop.blackOutsideMonitors(around, corner);
   zoom.drawStretched(around, 0, 0, kZoomSide * kZoomFactor, kZoomSide * kZoomFactor);
   drawCrosshair(zoom);
 
   // A pixel that cannot be read shows as white.
-  const ColourValue colour = screen.pixelUnderPointer().value_or(kWhite);
+  const ColourValue colour = live.pixelUnderPointer().value_or(kWhite);
   ui.colourText.setText(colourReadout(colour));
   ui.swatch.setBackgroundColour(colour);
+  ui.hint.setText(magnifierHint(live.access(), mover_->access(), arrowReach_));
 }
 
 }  // namespace qirvo

@@ -2,6 +2,7 @@
 #include <array>
 #include <memory>
 
+#include "magnifier/magnifier_rules.h"
 #include "resources/magnifier_window_layout.h"
 #include "state/app_context.h"
 #include "toolkit/window.h"
@@ -12,12 +13,16 @@ namespace qirvo {
 // the pointer's pixel, its colour as text and as a swatch, refreshed every 100 ms. While it
 // is open the four arrow keys, taken from every application, move the pointer by a pixel.
 //
+// The screen and the pointer come from the platform's live screen, held while the window is
+// open, and the arrows move the pointer through its pointer mover: on a desktop that streams
+// the screen only on request (Wayland) the opening starts that stream and the closing stops
+// it. Where the system does not give all four arrows from every application, they move the
+// pointer while the window itself has the keyboard focus. The hint label says which applies,
+// or what stands in the way (a screen share refused, no way to move the pointer).
+//
 // Each opening builds the window afresh from its layout, so it starts as the layout says
 // (timer running, readout empty). The model of the previous opening is kept until the
 // next one, so a native view that goes away late never outlives its model.
-// Moves the pointer by (dx, dy) from where it is at that moment; it stays where a monitor
-// shows it, so a step towards a place no monitor shows leaves it on its own monitor.
-void nudgePointer(PointerDevice& pointer, int dx, int dy);
 
 class Magnifier {
  public:
@@ -48,10 +53,19 @@ class Magnifier {
     const MagnifierWindowControls ui = magnifierWindowControls(window);
   };
   void open();
+  void nudge(int dx, int dy);
+  // Arrows typed on the zoom while the window has the keyboard focus.
+  void onKey(int key, int modifiers);
 
   AppContext& app_;
   // The arrows of the open window: left, right, up, down.
   std::array<HotkeyBinding, 4> nudges_;
+  ArrowReach arrowReach_ = ArrowReach::Everywhere;
+  // The open window's view of the screen and its way to move the pointer.
+  std::unique_ptr<LiveScreen> live_;
+  std::unique_ptr<PointerMover> mover_;
+  // A new opening is closing the last one's window first: its caption stays.
+  bool reopening_ = false;
   std::unique_ptr<Opening> opening_;
   std::unique_ptr<Opening> previous_;
 };

@@ -6,6 +6,7 @@
 #include "picture/rect.h"
 #include "toolkit/canvas.h"
 #include "toolkit/desktop_layout.h"
+#include "toolkit/live_screen.h"
 
 namespace qirvo {
 
@@ -30,6 +31,15 @@ std::optional<Point> magnifierPlacement(Point first, Point second, int screenWid
 
 // "颜色:" and the red, green and blue bytes as two uppercase hexadecimal digits each.
 std::string colourReadout(ColourValue c);
+
+// Where the four arrows reach: taken from every application (the system gave all four), or
+// only while the magnifier window itself has the keyboard focus.
+enum class ArrowReach { Everywhere, WhileFocused };
+
+// The two lines of the hint label: what stands in the way, the live screen's trouble before
+// the pointer mover's, and where nothing does, where the arrows reach. With the screen and
+// the mover Ready and the arrows taken everywhere it is the layout's own text.
+std::string magnifierHint(LiveAccess screen, LiveAccess mover, ArrowReach arrows);
 
 // The crosshair over the pointer's block of the zoom: a horizontal and a vertical line of
 // 20 pixels each, drawn in the canvas's mode; their crossing is covered twice.

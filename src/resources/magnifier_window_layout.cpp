@@ -31,7 +31,7 @@ const WindowLayout& magnifierWindowLayout() {
            .top = 96,
            .width = 112,
            .height = 32,
-           .text = "键盘↑↓←→ \r\n可移动鼠标",
+           .text = kMagnifierArrowHint,
            .textColour = 255,
            .textFlow = TextFlow::Wrapped},
           {.name = "透明标签_当前颜色",
@@ -75,6 +75,7 @@ MagnifierWindowControls magnifierWindowControls(const Window& w) {
   return {.zoom = w.canvasControl("画板_放大"),
           .colourText = w.control("透明标签_当前颜色"),
           .swatch = w.control("图片框_放大色彩"),
+          .hint = w.control("透明标签1"),
           .clock = w.control("时钟1")};
 }
 

@@ -10,11 +10,15 @@ namespace qirvo {
 // 时钟1 ticks every 100 ms from the opening.
 const WindowLayout& magnifierWindowLayout();
 
+// 透明标签1's text in the layout: the arrows move the pointer.
+inline constexpr const char* kMagnifierArrowHint = "键盘↑↓←→ \r\n可移动鼠标";
+
 // MagnifierWindow's controls by what they are for.
 struct MagnifierWindowControls {
   CanvasControl zoom;   // the enlarged screen with the crosshair
   Control& colourText;  // "颜色:RRGGBB"
   Control& swatch;      // the colour as a patch
+  Control& hint;        // how the arrows move the pointer, or what stands in the way
   Control& clock;       // the 100 ms timer
 };
 MagnifierWindowControls magnifierWindowControls(const Window& w);

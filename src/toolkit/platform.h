@@ -10,6 +10,7 @@
 #include "toolkit/dialogs.h"
 #include "toolkit/event_pump.h"
 #include "toolkit/http_client.h"
+#include "toolkit/live_screen.h"
 #include "toolkit/pointer_device.h"
 #include "toolkit/program_launcher.h"
 #include "toolkit/screen_reader.h"
@@ -40,6 +41,15 @@ class Platform {
   virtual ProgramLauncher& launcher() = 0;
   virtual HttpClient& http() = 0;
   virtual SystemKind systemKind() const = 0;
+
+  // The live screen and pointer of the magnifier, and its pointer moves, each for as long
+  // as it is held. Where the screen and pointer services read and move at any moment (X11,
+  // Windows), these are they; a session that streams them only on request (Wayland)
+  // starts that here and stops it when the object goes.
+  virtual std::unique_ptr<LiveScreen> watchScreen() {
+    return directLiveScreen(screen(), pointer());
+  }
+  virtual std::unique_ptr<PointerMover> pointerMover() { return directPointerMover(pointer()); }
 };
 
 }  // namespace qirvo

@@ -191,6 +191,125 @@ TEST_F(MagnifierScenario, ZoomNearTheEdgeReadsBlackBeyondTheScreen) {
   EXPECT_EQ(zoom.at(199, 199), kBlack);
 }
 
+TEST_F(MagnifierScenario, ArrowsTakenEverywhereLeaveTheZoomWithoutKeys) {
+  clickMagnifierButton();
+  EXPECT_EQ(magnifier().control("透明标签1").text(), "键盘↑↓←→ \r\n可移动鼠标");
+  // The window never needs the focus, so it never asks for it by taking keys.
+  EXPECT_FALSE(takesKeys(magnifier().control("画板_放大")));
+}
+
+// A desktop that takes no arrows from other applications (GNOME 43, wlroots): they move the
+// pointer while the magnifier has the focus, and the hint says so.
+TEST_F(MagnifierScenario, WithoutSystemWideArrowsTheyNudgeWhileTheWindowHasTheFocus) {
+  for (int key : {kKeyLeft, kKeyRight, kKeyUp, kKeyDown}) sim.holdElsewhere(kModNone, key);
+  clickMagnifierButton();
+  EXPECT_EQ(magnifier().control("透明标签1").text(), "本窗口有焦点时\r\n↑↓←→移动鼠标");
+  Control& zoom = magnifier().control("画板_放大");
+  sim.pointer().moveTo({600, 500});
+  EXPECT_FALSE(sim.pressKey(kKeyLeft));  // with another application in front: not taken
+  EXPECT_TRUE(pressKey(zoom, kKeyLeft, kModNone));
+  EXPECT_TRUE(pressKey(zoom, kKeyUp, kModNone));
+  EXPECT_TRUE(pressKey(zoom, kKeyUp, kModNone));
+  EXPECT_TRUE(pressKey(zoom, kKeyDown, kModNone));
+  EXPECT_TRUE(pressKey(zoom, kKeyRight, kModNone));
+  EXPECT_TRUE(pressKey(zoom, kKeyRight, kModNone));
+  pressKey(zoom, kKeyRight, kModShift);  // with a modifier: nothing
+  pressKey(zoom, 'A', kModNone);
+  EXPECT_EQ(sim.pointer().position(), (Point{601, 499}));
+
+  // Only one arrow refused is enough for the focus rule; the others still come from anywhere.
+  clickMagnifierButton();
+  SimPlatform other;
+  other.holdElsewhere(kModNone, kKeyUp);
+  App second(other, ::testing::TempDir());
+  second.start();
+  clickButton(second.mainWindow().control("按钮_放大镜"));
+  Window& w = second.magnifier().window();
+  EXPECT_EQ(w.control("透明标签1").text(), "本窗口有焦点时\r\n↑↓←→移动鼠标");
+  other.pointer().moveTo({10, 10});
+  EXPECT_TRUE(other.pressKey(kKeyDown));
+  EXPECT_TRUE(pressKey(w.control("画板_放大"), kKeyUp, kModNone));
+  EXPECT_EQ(other.pointer().position(), (Point{10, 10}));
+}
+
+// A desktop that streams the screen only once the user allowed it: the hint tells how far
+// it has come, the zoom shows nothing but black until then, and the window stays put.
+TEST_F(MagnifierScenario, HintSaysWhatStandsInTheWayOfTheLiveScreen) {
+  struct Case {
+    LiveAccess screen;
+    LiveAccess mover;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {LiveAccess::Asking, LiveAccess::Ready, "正在请求\r\n屏幕共享…"},
+      {LiveAccess::Denied, LiveAccess::Ready, "屏幕共享\r\n未获允许"},
+      {LiveAccess::NoAnswer, LiveAccess::Ready, "桌面未回应\r\n屏幕共享请求"},
+      {LiveAccess::NoSource, LiveAccess::Ready, "桌面不提供\r\n屏幕共享"},
+      {LiveAccess::NoPointer, LiveAccess::Ready, "桌面不告知\r\n鼠标位置"},
+      {LiveAccess::Ended, LiveAccess::Ready, "屏幕共享\r\n已停止"},
+      // The screen's trouble comes first.
+      {LiveAccess::Denied, LiveAccess::Denied, "屏幕共享\r\n未获允许"},
+      {LiveAccess::Ready, LiveAccess::Asking, "正在请求\r\n移动鼠标许可…"},
+      {LiveAccess::Ready, LiveAccess::Denied, "移动鼠标\r\n未获允许"},
+      {LiveAccess::Ready, LiveAccess::NoAnswer, "桌面未回应\r\n移动鼠标请求"},
+      {LiveAccess::Ready, LiveAccess::NoSource, "桌面不允许\r\n程序移动鼠标"},
+      {LiveAccess::Ready, LiveAccess::Ended, "移动鼠标\r\n已被停止"},
+      {LiveAccess::Ready, LiveAccess::Ready, "键盘↑↓←→ \r\n可移动鼠标"},
+  };
+  clickMagnifierButton();
+  for (const Case& c : cases) {
+    sim.scriptLiveAccess(c.screen, c.mover);
+    tickAt({100, 100});
+    EXPECT_EQ(magnifier().control("透明标签1").text(), c.hint);
+  }
+
+  sim.scriptLiveAccess(LiveAccess::Asking, LiveAccess::Ready);
+  tickAt({1000, 100});  // near the top-right, but nobody says where the pointer is
+  EXPECT_EQ(magnifierCorner(), (Point{704, 0}));
+  EXPECT_EQ(zoomShown().at(50, 50), kBlack);
+  EXPECT_EQ(magnifier().control("透明标签_当前颜色").text(), "颜色:FFFFFF");
+  // Allowed: the zoom follows the pointer from the next tick on.
+  sim.scriptLiveAccess(LiveAccess::Ready, LiveAccess::Ready);
+  tickAt({1000, 100});
+  EXPECT_EQ(magnifierCorner(), (Point{0, 0}));
+  EXPECT_EQ(zoomShown().at(100, 100), sim.desktop().at(1000, 100));
+
+  // A pointer mover that may not move: the arrows do nothing, and nothing breaks.
+  sim.scriptLiveAccess(LiveAccess::Ready, LiveAccess::Denied);
+  sim.pointer().moveTo({500, 500});
+  EXPECT_TRUE(sim.pressKey(kKeyLeft));
+  EXPECT_EQ(sim.pointer().position(), (Point{500, 500}));
+}
+
+TEST_F(MagnifierScenario, EveryCloseStopsTheLiveScreen) {
+  EXPECT_EQ(sim.liveScreensHeld(), 0);
+  clickMagnifierButton();
+  EXPECT_EQ(sim.liveScreensHeld(), 1);
+  clickMagnifierButton();
+  EXPECT_EQ(sim.liveScreensHeld(), 0);
+
+  clickMagnifierButton();
+  clickButton(control("按钮1"));  // the capture button
+  sim.processPendingEvents();
+  EXPECT_EQ(sim.liveScreensHeld(), 0);
+  pressRight(app.capture().captureWindow().control("画板1"), {5, 5});  // leaves the capture
+  sim.processPendingEvents();
+
+  // Closed by its frame (a desktop that frames it): the button offers to open it again,
+  // and does.
+  clickMagnifierButton();
+  EXPECT_EQ(control("按钮_放大镜").text(), "关闭放大镜");
+  magnifier().markClosing();
+  sim.completeClose(magnifier());
+  EXPECT_EQ(sim.liveScreensHeld(), 0);
+  EXPECT_EQ(control("按钮_放大镜").text(), "打开放大镜");
+  EXPECT_FALSE(sim.pressKey(kKeyLeft));
+  clickMagnifierButton();
+  EXPECT_TRUE(app.magnifier().isOpen());
+  EXPECT_EQ(control("按钮_放大镜").text(), "关闭放大镜");
+  EXPECT_EQ(sim.liveScreensHeld(), 1);
+}
+
 TEST(MagnifierShutDown, RefusedCtrlOneStillComesBackToACountOfZero) {
   SimPlatform sim;
   sim.holdElsewhere(kModCtrl, kKeyDigit1);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "backends/sim/sim_platform.h"
-#include "magnifier/magnifier.h"
+#include "toolkit/live_screen.h"
 
 namespace qirvo {
 namespace {
@@ -21,7 +21,7 @@ class RecordingPlatform : public SimPlatform {
   std::vector<std::string> log;
 };
 
-TEST(NudgePointer, OnePixelFromWhereThePointerIsKeptOnTheScreen) {
+TEST(DirectPointerMover, OnePixelFromWhereThePointerIsKeptOnTheScreen) {
   struct Case {
     const char* what;
     Point pointer;
@@ -44,7 +44,8 @@ TEST(NudgePointer, OnePixelFromWhereThePointerIsKeptOnTheScreen) {
   for (const Case& c : cases) {
     RecordingPlatform platform;
     platform.SimPlatform::moveTo(c.pointer);
-    for (const Point step : c.steps) nudgePointer(platform.pointer(), step.x, step.y);
+    const auto mover = directPointerMover(platform.pointer());
+    for (const Point step : c.steps) mover->moveBy(step.x, step.y);
     EXPECT_EQ(platform.log, c.log) << c.what;
   }
 }

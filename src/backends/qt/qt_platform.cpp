@@ -18,6 +18,8 @@
 #include <thread>
 
 #include "backends/qt/file_read_watch.h"
+#include "backends/qt/portal_live_screen.h"
+#include "backends/qt/portal_pointer_mover.h"
 #include "backends/qt/qt_http.h"
 #include "backends/qt/qt_window_view.h"
 #include "backends/qt/timing.h"
@@ -52,6 +54,20 @@ QtPlatform::QtPlatform() : session_(pickSessionServices([this] { syncAll(); })) 
 }
 
 QtPlatform::~QtPlatform() = default;
+
+std::unique_ptr<LiveScreen> QtPlatform::watchScreen() {
+#ifdef QIRVO_SCREENCAST
+  if (waylandSession()) return std::make_unique<PortalLiveScreen>();
+#endif
+  // Also a Wayland session of a build without PipeWire: nothing live, and the magnifier
+  // says so.
+  return Platform::watchScreen();
+}
+
+std::unique_ptr<PointerMover> QtPlatform::pointerMover() {
+  if (waylandSession()) return std::make_unique<PortalPointerMover>();
+  return Platform::pointerMover();
+}
 
 void QtPlatform::createWindow(Window& w) {
   auto view = std::make_unique<QtWindowView>(

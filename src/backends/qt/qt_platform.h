@@ -13,8 +13,10 @@
 //   wlr-screencopy or the desktop portal (later, and possibly refused), no live reads (the
 //   colour under the pointer is the program's own canvas pixel), the pointer known only
 //   over the program's own windows and never moved, and Ctrl+1 through the portal's
-//   GlobalShortcuts where the desktop has it. Elsewhere: a screen that refuses snapshots,
-//   a pointer Qt moves but cannot read, and no hotkeys.
+//   GlobalShortcuts where the desktop has it; the magnifier's live screen from the portal's
+//   ScreenCast over PipeWire (portal_live_screen.h) and its nudges through the portal's
+//   RemoteDesktop (portal_pointer_mover.h), both once the user allowed them. Elsewhere: a screen
+//   that refuses snapshots, a pointer Qt moves but cannot read, and no hotkeys.
 // - dialogs: yes, QMessageBox with Yes first whatever the theme; an open one comes forward
 //   when asked.
 // - event pump and timers: yes; Qt offers no peek at waiting input, so inputPending()
@@ -60,6 +62,8 @@ class QtPlatform : public QObject,
   ProgramLauncher& launcher() override { return *this; }
   HttpClient& http() override { return *this; }
   SystemKind systemKind() const override { return SystemKind::Linux; }
+  std::unique_ptr<LiveScreen> watchScreen() override;
+  std::unique_ptr<PointerMover> pointerMover() override;
 
   void createWindow(Window& w) override;
   void showWindow(Window& w) override;

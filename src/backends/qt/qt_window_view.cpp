@@ -96,6 +96,13 @@ QtWindowView::QtWindowView(Window& model, std::function<Rect()> primaryMonitor,
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(model.clientWidth(), model.clientHeight());
+  } else if (model.style() == WindowStyle::BorderlessTopmostNoFocus &&
+             QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    // A Wayland client can neither place its windows nor keep them on top: the compositor
+    // puts this one where it likes (over the main window, as a tool of it). Framed, the user
+    // moves it where it is out of the way, and it stays there.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(model.clientWidth(), model.clientHeight());
   } else if (model.style() == WindowStyle::BorderlessTopmostNoFocus) {
     // Never activated, never focused: the application the user works in keeps the keys.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool |

@@ -200,6 +200,43 @@ void SimPlatform::moveTo(Point p) {
   pointer_ = DesktopLayout{area_, monitors_}.nearestShown(p);
 }
 
+class SimPlatform::SimLiveScreen : public LiveScreen {
+ public:
+  explicit SimLiveScreen(SimPlatform& sim) : sim_(sim) { ++sim_.liveScreensHeld_; }
+  ~SimLiveScreen() override { --sim_.liveScreensHeld_; }
+  LiveAccess access() override { return sim_.liveScreenAccess_; }
+  Point pointer() override { return ready() ? sim_.position() : Point{}; }
+  Raster grab(Rect r) override { return ready() ? sim_.grab(r) : Raster(r.width(), r.height()); }
+  std::optional<ColourValue> pixelUnderPointer() override {
+    return ready() ? sim_.pixelUnderPointer() : std::nullopt;
+  }
+
+ private:
+  bool ready() const { return sim_.liveScreenAccess_ == LiveAccess::Ready; }
+  SimPlatform& sim_;
+};
+
+class SimPlatform::SimPointerMover : public PointerMover {
+ public:
+  explicit SimPointerMover(SimPlatform& sim) : sim_(sim), direct_(directPointerMover(sim)) {}
+  LiveAccess access() override { return sim_.moverAccess_; }
+  void moveBy(int dx, int dy) override {
+    if (sim_.moverAccess_ == LiveAccess::Ready) direct_->moveBy(dx, dy);
+  }
+
+ private:
+  SimPlatform& sim_;
+  std::unique_ptr<PointerMover> direct_;
+};
+
+std::unique_ptr<LiveScreen> SimPlatform::watchScreen() {
+  return std::make_unique<SimLiveScreen>(*this);
+}
+
+std::unique_ptr<PointerMover> SimPlatform::pointerMover() {
+  return std::make_unique<SimPointerMover>(*this);
+}
+
 MessageAnswer SimPlatform::messageBox(const std::string& text, MessageButtons buttons) {
   messages_.push_back({text, buttons});
   if (!whileOpen_.empty()) {

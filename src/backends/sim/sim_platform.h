@@ -13,6 +13,9 @@
 //   corner, and reads of a place no monitor shows answer what it holds there, as an X
 //   server answers stale memory.
 // - pointer: yes, reads and moves, kept on the monitors.
+// - live screen and pointer mover: the screen and pointer above, Ready unless a test scripts
+//   how far a desktop that streams on request has come (scriptLiveAccess); the live screens
+//   held are counted.
 // - hotkeys: yes, a table of grabs that pressKey consults; holdElsewhere makes a
 //   combination refused as if another program held it.
 // - dialogs: yes, scripted answers (answerNext) and input while a box is open
@@ -78,6 +81,9 @@ class SimPlatform : public SingleObjectPlatform {
 
   Point position() override;
   void moveTo(Point p) override;
+
+  std::unique_ptr<LiveScreen> watchScreen() override;
+  std::unique_ptr<PointerMover> pointerMover() override;
 
   bool grabKey(int id, int modifiers, int key) override;
   void releaseKey(int id) override;
@@ -153,6 +159,14 @@ class SimPlatform : public SingleObjectPlatform {
   int pendingSnapshots() const { return static_cast<int>(heldSnapshots_.size()); }
   void answerSnapshot(std::optional<SnapshotRefused> refusal = std::nullopt);
   int snapshotRequests() const { return snapshotRequests_; }
+  // What the live screens and pointer movers answer from now on, as a desktop that streams
+  // only on request would: not Ready, the screen reads black and the pointer does not move.
+  void scriptLiveAccess(LiveAccess screen, LiveAccess mover) {
+    liveScreenAccess_ = screen;
+    moverAccess_ = mover;
+  }
+  // Live screens held now.
+  int liveScreensHeld() const { return liveScreensHeld_; }
   // Makes pixel reads under the pointer fail (as on a screen that cannot be read).
   void failPixelReads(bool on) { failPixelReads_ = on; }
   // One period of every running timer of the shown windows, in creation order.
@@ -207,6 +221,11 @@ class SimPlatform : public SingleObjectPlatform {
   std::vector<Combination> heldElsewhere_;
   std::vector<Grab> grabs_;
   bool failPixelReads_ = false;
+  class SimLiveScreen;
+  class SimPointerMover;
+  LiveAccess liveScreenAccess_ = LiveAccess::Ready;
+  LiveAccess moverAccess_ = LiveAccess::Ready;
+  int liveScreensHeld_ = 0;
   bool holdSnapshots_ = false;
   std::deque<SnapshotDone> heldSnapshots_;
   int snapshotRequests_ = 0;

@@ -24,6 +24,7 @@ ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
 # controls the tests use.
 SOURCE_CANVAS = (1, 1)
 CAPTURE_BUTTON = (150, 13)
+MAGNIFIER_BUTTON = (150, 38)
 NAME_EDIT = (44 + 40, 105 + 10)
 SAVE_CAPTURED = (106 + 44, 77 + 12)
 
@@ -72,6 +73,9 @@ class Desktop:
                     p.wait()
         self.session("stop", check_rc=False)
         if exc[0] and ARTIFACTS:
+            if self.app_dir and os.path.exists(os.path.join(self.tmp, "qirvo.log")):
+                shutil.copy(os.path.join(self.tmp, "qirvo.log"),
+                            os.path.join(ARTIFACTS, f"{self.name}-qirvo.log"))
             for log in ("session.log", "gnome-shell.log", "sway.log"):
                 path = os.path.join(self.base, log)
                 if os.path.exists(path):
@@ -128,6 +132,10 @@ class Desktop:
         os.makedirs(self.app_dir, exist_ok=True)
         self.program = os.path.join(self.app_dir, "qirvo")
         shutil.copy(BINARY, self.program)
+        # With the libraries it loads from beside itself (the magnifier's screen cast).
+        for name in os.listdir(os.path.dirname(BINARY)):
+            if name.startswith("libqirvo_") and name.endswith(".so"):
+                shutil.copy(os.path.join(os.path.dirname(BINARY), name), self.app_dir)
         if self.uid is not None:
             for path in (self.app_dir, self.program):
                 os.chown(path, self.uid, self.uid)

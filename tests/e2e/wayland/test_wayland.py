@@ -1,6 +1,9 @@
 """The main workflow in a Wayland session, end to end: the capture overlay shows the
 dimmed screen exactly, a drag and a double-click take the region, 保存图片 writes it
-exact, and `qirvo --capture` opens the overlay of the running program. On GNOME Shell the
+exact, and `qirvo --capture` opens the overlay of the running program. On GNOME Shell also
+the magnifier: the user shares the screen once, the zoom and the swatch follow the pointer,
+the arrows move it by one pixel, closing it ends the stream, and a second opening asks
+nothing. On GNOME Shell the
 snapshot comes from the desktop portal (with the permission granted beforehand, as a
 user's one "Allow" grants it; denied, a message says so and no overlay opens); on sway
 from wlr-screencopy.
@@ -13,8 +16,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (ARTIFACTS, CAPTURE_BUTTON, NAME_EDIT, SAVE_CAPTURED, Desktop,  # noqa: E402
-                     Failure, bands, check, dimmed, load_ppm, region_matches, wait_for)
+from desktop import (ARTIFACTS, CAPTURE_BUTTON, MAGNIFIER_BUTTON, NAME_EDIT,  # noqa: E402
+                     SAVE_CAPTURED, Desktop, Failure, bands, check, dimmed, load_ppm,
+                     region_matches, wait_for)
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from bmp import read_bmp  # noqa: E402
@@ -186,6 +190,170 @@ def capture_save_and_request(d):
     wait_for(lambda: overlay_gone(d), 10, "a right click did not leave the overlay")
 
 
+# GNOME Shell 43's portal dialogs sit in the middle of the 1920 x 1080 screen: "Screen
+# Share" with its one monitor to pick, and "Remote desktop" with its switch "Allow remote
+# interaction"; both have "Share" at the top right.
+SHARE_MONITOR = (960, 581)
+ALLOW_INTERACTION = (1139, 479)
+SHARE_BUTTON = (1170, 428)
+CANCEL_BUTTON = (758, 428)
+ZOOM = 200  # the zoom: 20 x 20 screen pixels, ten times enlarged, at the window's (0, 0)
+SWATCH = (291, 66)  # inside the colour patch, from the window's (0, 0)
+
+
+def expected_zoom(px, py):
+    """The zoom's pixel (i, j) away from the crosshair: the screen pixel it enlarges."""
+    return lambda i, j: bands(px - 10 + i // 10, py - 10 + j // 10)
+
+
+def find_zoom(shot, px, py):
+    """The magnifier's top-left on the screen, where its zoom shows the pattern around
+    (px, py) block for block (its crosshair aside), or None."""
+    want = expected_zoom(px, py)
+    first = want(0, 0)
+    # Each block's first and last pixel: the blocks' edges, not only their insides.
+    samples = [(10 * i + k, 10 * j + k) for i in range(20) for j in range(20) for k in (0, 9)
+               if i not in (9, 10, 11) and j not in (9, 10, 11)]
+    for y in range(0, 1080 - ZOOM):
+        for x in range(0, 1920 - ZOOM):
+            if shot.pixel(x, y) != first:
+                continue
+            if all(shot.pixel(x + i, y + j) == want(i, j) for i, j in samples):
+                return (x, y)
+    return None
+
+
+def check_zoom(d, px, py, what):
+    """Waits until the zoom shows the pattern around (px, py); checks the crosshair (the
+    inverted pointer pixel's row and column through the centre block) and the swatch."""
+    found = {}
+
+    def shown():
+        shot = d.screenshot()
+        found["at"], found["shot"] = find_zoom(shot, px, py), shot
+        return found["at"] is not None
+    try:
+        wait_for(shown, 15, f"the zoom does not show the screen around {what}", interval=0.3)
+    except Failure:
+        d.save_png(f"wayland_gnome_magnifier_{what}_failed.png")
+        raise
+    (x, y), shot = found["at"], found["shot"]
+    d.save_png(f"wayland_gnome_magnifier_{what}.png")
+    want = expected_zoom(px, py)
+    # The lines run 20 pixels through the pointer's block, crossing at its middle.
+    for i, j in ((95, 105), (100, 105), (114, 105), (105, 95), (105, 100), (105, 114),
+                 (94, 105), (115, 105), (105, 94), (105, 115), (104, 104)):
+        on_line = (j == 105 and 95 <= i < 115) != (i == 105 and 95 <= j < 115)
+        colour = want(i, j)
+        if on_line:
+            colour = tuple(255 - v for v in colour)
+        check(shot.pixel(x + i, y + j) == colour,
+              f"zoom pixel ({i},{j}) at {what} is {shot.pixel(x + i, y + j)}, not {colour}")
+    swatch = shot.pixel(x + SWATCH[0], y + SWATCH[1])
+    check(swatch == bands(px, py), f"the swatch at {what} is {swatch}, not {bands(px, py)}")
+    return (x, y)
+
+
+def qirvo_stream_nodes(d):
+    """PipeWire nodes of the magnifier's stream."""
+    return d.run("pw-dump", check_rc=False).stdout.count(b'"qirvo-magnifier"')
+
+
+def dialog_shown(d):
+    return d.screenshot().pixel(*SHARE_BUTTON) != bands(*SHARE_BUTTON)
+
+
+def answer_share_dialog(d, what):
+    """Answers the portal's dialog as a user does: the monitor, or the switch that allows
+    the pointer to be moved, then Share."""
+    try:
+        wait_for(lambda: dialog_shown(d), 15, f"no {what} dialog")
+    finally:
+        d.save_png(f"wayland_gnome_{what}_dialog.png")
+    time.sleep(0.5)
+    d.click(*(SHARE_MONITOR if what == "screen_share" else ALLOW_INTERACTION))
+    time.sleep(0.3)
+    d.click(*SHARE_BUTTON)
+    wait_for(lambda: not dialog_shown(d), 10, f"the {what} dialog stayed")
+
+
+def find_black_zoom(shot):
+    """The top-left of a magnifier whose zoom shows nothing (black, with its crosshair)."""
+    for y in range(0, 1080 - ZOOM):
+        for x in range(0, 1920 - ZOOM):
+            if shot.pixel(x, y) != (0, 0, 0) or shot.pixel(x + 199, y + 199) != (0, 0, 0):
+                continue
+            # All black but the crosshair, the window's grey beside it.
+            if shot.pixel(x + 210, y + 190) == (192, 192, 192) and all(
+                    shot.pixel(x + i, y + j) == (0, 0, 0)
+                    for i in range(0, ZOOM, 10) for j in range(0, ZOOM, 10)
+                    if not (90 <= i < 120 and 90 <= j < 120)):
+                return (x, y)
+    return None
+
+
+def gnome_magnifier(d):
+    P1, P2 = (1500, 800), (1703, 917)
+    # Refused: the zoom stays black (the label says why), the window closes as usual, and
+    # the next opening asks again.
+    d.move(*P1)
+    d.click(*d.at(MAGNIFIER_BUTTON))
+    wait_for(lambda: dialog_shown(d), 15, "no screen share dialog")
+    time.sleep(0.5)
+    d.click(*CANCEL_BUTTON)
+    wait_for(lambda: not dialog_shown(d), 10, "the screen share dialog stayed")
+    time.sleep(0.5)
+    at = find_black_zoom(d.screenshot())
+    d.save_png("wayland_gnome_magnifier_refused.png")
+    check(at is not None, "no magnifier after the refusal")
+    check(qirvo_stream_nodes(d) == 0, "a stream although refused")
+    d.click(at[0] + 305, at[1] - 14)
+    wait_for(lambda: find_black_zoom(d.screenshot()) is None, 10,
+             "the magnifier did not close after the refusal")
+    check(d.qirvo.poll() is None, "the program ended")
+
+    d.click(*d.at(MAGNIFIER_BUTTON))
+    answer_share_dialog(d, "screen_share")
+    d.move(*P1)
+    at = check_zoom(d, *P1, "first_place")
+    # GNOME puts it over the main window; the user drags it by its title out of the way.
+    d.drag(at[0] + 100, at[1] - 14, 900, 300)
+    d.move(*P2)
+    at = check_zoom(d, *P2, "second_place")
+
+    # GNOME 43 offers no global shortcuts: the arrows nudge while the magnifier has the
+    # keyboard focus. The first nudge asks for the right to move the pointer.
+    d.click(at[0] + 250, at[1] + 180)
+    d.move(*P2)
+    d.send("key 0xff53")  # Right
+    answer_share_dialog(d, "remote_desktop")
+    d.move(*P2)
+    time.sleep(0.3)
+    d.send("key 0xff53")
+    check_zoom(d, P2[0] + 1, P2[1], "nudged_right")
+    d.send("key 0xff54")  # Down
+    check_zoom(d, P2[0] + 1, P2[1] + 1, "nudged_down")
+
+    check(qirvo_stream_nodes(d) > 0, "no PipeWire stream while the magnifier is open")
+    d.click(*d.at(MAGNIFIER_BUTTON))
+    wait_for(lambda: qirvo_stream_nodes(d) == 0, 10,
+             "the PipeWire stream is left after closing the magnifier")
+    wait_for(lambda: find_zoom(d.screenshot(), P2[0] + 1, P2[1] + 1) is None, 10,
+             "the magnifier stayed on the screen")
+
+    # Opened again, it asks nothing: the restore token brings the same monitor back.
+    d.move(*P1)
+    d.click(*d.at(MAGNIFIER_BUTTON))
+    d.move(*P1)
+    at = check_zoom(d, *P1, "reopened")
+    check(not dialog_shown(d), "the screen share was asked for again")
+    tokens = os.listdir(os.path.join(d.base, "home", ".local", "state", "qirvo"))
+    check("screencast.token" in tokens, f"no restore token kept: {tokens}")
+    # Closed by its frame this time.
+    d.click(at[0] + 305, at[1] - 14)
+    wait_for(lambda: qirvo_stream_nodes(d) == 0, 10, "the stream is left after the second close")
+
+
 def test_gnome_shell_capture_save_and_request():
     with Gnome() as d:
         capture_save_and_request(d)
@@ -202,6 +370,13 @@ def test_gnome_shell_capture_save_and_request():
         check(changed > 1000, "no message box appeared")
 
 
+def test_gnome_shell_magnifier():
+    with Gnome() as d:
+        d.start_pattern()
+        d.start_program()
+        gnome_magnifier(d)
+
+
 def test_sway_capture_save_and_request():
     with Sway() as d:
         capture_save_and_request(d)
@@ -209,5 +384,5 @@ def test_sway_capture_save_and_request():
 
 if __name__ == "__main__":
     which = sys.argv[1] if len(sys.argv) > 1 else "gnome"
-    main([test_gnome_shell_capture_save_and_request if which == "gnome"
-          else test_sway_capture_save_and_request])
+    main({"gnome": [test_gnome_shell_capture_save_and_request, test_gnome_shell_magnifier],
+          "sway": [test_sway_capture_save_and_request]}[which])
