@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares the capture overlay with peer screenshot tools on one display, as a user sees
 it: click -> the X server shows the overlay (probe bench/ovlat.c), and RSS with the overlay
-open. Qirvo is triggered by a click on 截图(Ctrl+1); the peers (Debian's `flameshot` and
+open and idle after it closed. Qirvo is triggered by a click on 截图(Ctrl+1); the peers (Debian's `flameshot` and
 `ksnip`) by a click on their tray icon in `trayer`, inside a D-Bus session of their own.
 Rounds are interleaved (Qirvo, then each peer, then again), so load on the machine falls
 on all of them alike. Peers that are not installed are left out.
@@ -142,7 +142,8 @@ def main():
                     continue
                 tools.append((name, peer.icon, peer.proc.pid, peer.close_overlay))
 
-            results = {name: {"map": [], "paint": [], "rss": []} for name, *_ in tools}
+            results = {name: {"map": [], "paint": [], "rss": [], "idle": []}
+                       for name, *_ in tools}
             for _ in range(args.rounds):
                 for name, at, pid, close in tools:
                     r = probe.run(["@click", *at], timeout_ms=4000, settle_ms=200)
@@ -153,6 +154,7 @@ def main():
                     results[name]["rss"].append(rss_mb(pid)["VmRSS"])
                     close()
                     time.sleep(0.5)
+                    results[name]["idle"].append(rss_mb(pid)["VmRSS"])
         finally:
             if dbus_pid:
                 try:
@@ -164,14 +166,15 @@ def main():
     print(f"load average before {load_before[0]:.2f} {load_before[1]:.2f}, "
           f"after {load_after[0]:.2f} {load_after[1]:.2f} (1 and 5 min); "
           f"{args.rounds} interleaved rounds at 1920 x 1080, medians")
-    print(f"{'':10} {'click -> mapped':>16} {'click -> painted':>17} {'RSS overlay open':>17}")
+    print(f"{'':10} {'click -> mapped':>16} {'click -> painted':>17} {'RSS overlay open':>17} "
+          f"{'RSS idle after':>17}")
 
     def med(xs, unit):
         return f"{statistics.median(xs):.1f} {unit} (n={len(xs)})" if xs else "not seen"
 
     for name, r in results.items():
         print(f"{name:10} {med(r['map'], 'ms'):>16} {med(r['paint'], 'ms'):>17} "
-              f"{med(r['rss'], 'MB'):>17}")
+              f"{med(r['rss'], 'MB'):>17} {med(r['idle'], 'MB'):>17}")
     ours = results["qirvo"]["paint"]
     peer_paints = [statistics.median(r["paint"]) for n, r in results.items()
                    if n != "qirvo" and r["paint"]]

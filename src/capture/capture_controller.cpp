@@ -59,6 +59,9 @@ void CaptureController::beginCapture() {
   if (window_->state() == WindowState::Closing) windows.completeClose(*window_);
   // A desktop that asks first may take a while: further presses meanwhile start nothing.
   if (snapshotPending_) return;
+  // A dialog waiting for an answer keeps the input (see below); asked before the snapshot
+  // too, so that no screen even begins to show the overlay.
+  if (platform_.dialogs().raiseOpenDialog()) return;
   snapshotPending_ = true;
   // The window is not shown yet, so this is the screen as the user last saw it. A refused
   // snapshot opens nothing and says why; the previous capture stays.

@@ -31,19 +31,23 @@ PictureBytes dimPicture(const PictureBytes& picture) {
 
 Raster dimRaster(const Raster& image) {
   Raster out = Raster::unfilled(image.width(), image.height());
-  const std::uint32_t* from = image.data();
-  std::uint32_t* to = out.data();
-  const std::size_t n = static_cast<std::size_t>(image.width()) * image.height();
-  // A full screen is dimmed on the way to every capture, so red and blue are done
-  // together in the two 16-bit halves of a word. For every byte v, (v * 171) >> 8 equals
-  // (2 * v) div 3, and v * 171 < 65536 keeps the halves apart.
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t p = from[i];
-    const std::uint32_t redBlue = ((p & 0x00FF00FFu) * 171u >> 8) & 0x00FF00FFu;
-    const std::uint32_t green = (((p >> 8) & 0xFFu) * 171u) & 0xFF00u;
-    to[i] = Raster::kOpaque | redBlue | green;
-  }
+  dimWords(image.data(), out.data(), static_cast<std::size_t>(image.width()) * image.height());
   return out;
+}
+
+void dimWords(const std::uint32_t* from, std::uint32_t* to, std::size_t n) {
+  // A full screen is dimmed on the way to every capture: byte by byte, (v * 171) >> 8
+  // equals (2 * v) div 3 for every byte v, a loop the compiler turns into 16-bit vector
+  // multiplies. The alpha byte comes out as 170 and is made opaque again, chunk by chunk
+  // while the chunk is still in the cache.
+  constexpr std::size_t kChunk = 1024;
+  for (std::size_t at = 0; at < n; at += kChunk) {
+    const std::size_t m = std::min(kChunk, n - at);
+    const auto* f = reinterpret_cast<const std::uint8_t*>(from + at);
+    auto* t = reinterpret_cast<std::uint8_t*>(to + at);
+    for (std::size_t i = 0; i < 4 * m; ++i) t[i] = static_cast<std::uint8_t>(f[i] * 171u >> 8);
+    for (std::size_t i = 0; i < m; ++i) to[at + i] |= Raster::kOpaque;
+  }
 }
 
 }  // namespace qirvo

@@ -13,4 +13,7 @@ PictureBytes dimPicture(const PictureBytes& picture);
 // pixel, without the two full-screen conversions on the way to the screen.
 Raster dimRaster(const Raster& image);
 
+// Dims n raster words from `from` into `to`, which may be the same words.
+void dimWords(const std::uint32_t* from, std::uint32_t* to, std::size_t n);
+
 }  // namespace qirvo

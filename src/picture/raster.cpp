@@ -2,8 +2,61 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace qirvo {
+
+namespace {
+
+// Stores come from std::allocator<std::uint32_t>, which takes them from ::operator new.
+struct KeptStore {
+  std::mutex mutex;
+  std::size_t size = 0;  // keep a store of this many bytes; 0 keeps none
+  void* store = nullptr;
+  std::size_t bytes = 0;
+};
+
+KeptStore& kept() {
+  static KeptStore* const k = new KeptStore;  // used by rasters freed at any time, to the end
+  return *k;
+}
+
+}  // namespace
+
+void Raster::keepOneFreed(std::size_t bytes) {
+  KeptStore& k = kept();
+  void* giveBack = nullptr;
+  std::size_t giveBackBytes = 0;
+  {
+    std::lock_guard lock(k.mutex);
+    k.size = bytes;
+    if (k.store && k.bytes != bytes) {
+      giveBack = std::exchange(k.store, nullptr);
+      giveBackBytes = std::exchange(k.bytes, 0);
+    }
+  }
+  if (giveBack)
+    std::allocator<std::uint32_t>{}.deallocate(static_cast<std::uint32_t*>(giveBack),
+                                               giveBackBytes / sizeof(std::uint32_t));
+}
+
+void* Raster::takeKept(std::size_t bytes) {
+  KeptStore& k = kept();
+  std::lock_guard lock(k.mutex);
+  if (!k.store || k.bytes != bytes) return nullptr;
+  k.bytes = 0;
+  return std::exchange(k.store, nullptr);
+}
+
+bool Raster::keepFreed(void* p, std::size_t bytes) {
+  KeptStore& k = kept();
+  std::lock_guard lock(k.mutex);
+  if (k.store || k.size == 0 || bytes != k.size) return false;
+  k.store = p;
+  k.bytes = bytes;
+  return true;
+}
 
 Raster::Raster(int width, int height, ColourValue fill)
     : width_(std::max(width, 0)),

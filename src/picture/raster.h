@@ -20,6 +20,11 @@ class Raster {
   // A raster whose pixels hold whatever the fresh memory holds, for a caller that writes
   // every one of them next: a full screen is then written once instead of twice.
   static Raster unfilled(int width, int height);
+  // From now on one freed pixel store of `bytes` (a screenful) is kept, its pages still
+  // made, for the next raster of that size: a full screen's fresh memory costs a page fault
+  // every 4 KiB, milliseconds on the way to each capture. 0 keeps none; a kept store of
+  // another size goes back.
+  static void keepOneFreed(std::size_t bytes);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -57,7 +62,13 @@ class Raster {
   friend bool operator==(const Raster&, const Raster&) = default;
 
  private:
-  // Leaves new elements uninitialised unless a value is given.
+  // The store kept by keepOneFreed, taken when it has exactly `bytes`; null otherwise.
+  static void* takeKept(std::size_t bytes);
+  // True when `p` is kept instead of freed.
+  static bool keepFreed(void* p, std::size_t bytes);
+
+  // Leaves new elements uninitialised unless a value is given; stores may come from and go
+  // to keepOneFreed.
   template <class T>
   struct DefaultInitAllocator : std::allocator<T> {
     template <class U>
@@ -65,6 +76,13 @@ class Raster {
       using other = DefaultInitAllocator<U>;
     };
     using std::allocator<T>::allocator;
+    T* allocate(std::size_t n) {
+      if (void* kept = takeKept(n * sizeof(T))) return static_cast<T*>(kept);
+      return std::allocator<T>::allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) {
+      if (!keepFreed(p, n * sizeof(T))) std::allocator<T>::deallocate(p, n);
+    }
     template <class U>
     void construct(U* p) {
       ::new (static_cast<void*>(p)) U;

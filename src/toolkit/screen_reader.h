@@ -79,7 +79,9 @@ class ScreenReader {
   }
   // A snapshot of the whole area for `done`, at the time Offers tells, or why none comes
   // (the system or the user refused, or nothing answered). `done` runs exactly once, on
-  // the user-interface thread.
+  // the user-interface thread. The snapshot is a capture's: a source may show the dimmed
+  // desktop from the moment it has read it until `done` returns, so that the overlay is on
+  // the screen before its window is built.
   virtual void takeSnapshot(SnapshotDone done) = 0;
   // The screen's pixels in r now, in desktop coordinates; whatever of r lies beyond the
   // desktop reads black. Where no monitor shows, it reads what the system answers.

@@ -13,6 +13,7 @@ BINARY = os.environ["QIRVO_BINARY"]
 PAINT_ROOT = os.environ["QIRVO_PAINT_ROOT"]
 POPUP_WINDOW = os.environ.get("QIRVO_POPUP_WINDOW")
 KEY_CLIENT = os.environ.get("QIRVO_KEY_CLIENT")
+OVLAT = os.environ.get("QIRVO_OVLAT")
 ARTIFACTS = os.environ.get("QIRVO_E2E_ARTIFACTS")
 TITLE = "Lumetra-Qirvo出品"
 OUTLINE = (96, 200, 253)
@@ -190,6 +191,56 @@ def test_overlay_stays_above_a_window_opened_later():
         wait_no_overlay(s)
 
 
+def dimmed_everywhere(overlay, live):
+    """The pixels where `overlay` is not `live` dimmed, on a grid of every third pixel."""
+    return [(x, y) for y in range(0, live.height, 3) for x in range(0, live.width, 3)
+            if overlay.pixel(x, y) != dimmed(live.pixel(x, y))]
+
+
+def test_every_capture_shows_the_screen_as_it_is_now():
+    # The overlay's buffers and windows live on from capture to capture: each one must
+    # still show the screen of its own moment, from its first frame on, and never what
+    # an earlier capture found. A red window comes and goes between captures; the probe
+    # watches the first pixel the X server shows there after the trigger.
+    with Session() as s:
+        _, main = start(s)
+        x, y, _, _ = main
+        red = (400, 600, 300, 200)
+        probe = (red[0] + 20, red[1] + 20)
+        popup = None
+        for round, (trigger, with_red) in enumerate(
+                (("button", False), ("button", True), ("ctrl+1", False), ("ctrl+1", True))):
+            if with_red and popup is None:
+                popup = s.spawn([POPUP_WINDOW, *map(str, red)])
+            elif not with_red and popup is not None:
+                popup.kill()
+                popup.wait()
+                popup = None
+            want = (255, 0, 0) if with_red else bands(*probe)
+            s.wait_for(lambda: s.screenshot().pixel(*probe) == want, 5, "red window not as asked")
+            s.xdotool("mousemove", x + 150, y + 13)
+            time.sleep(0.3)
+            live = s.screenshot()
+            if OVLAT:
+                how = ["@click", x + 150, y + 13] if trigger == "button" else ["@key", "ctrl+1"]
+                out = s.run([OVLAT, *map(str, (*probe, 3000, 150, *how))]).stdout.decode()
+                first = int(dict(f.split("=", 1) for f in out.split())["first"], 16)
+                r, g, b = dimmed(want)
+                check(first == (r << 16) | (g << 8) | b,
+                      f"round {round}: the first frame showed {first:06x} at the red window")
+            elif trigger == "button":
+                click_capture_button(s, main)
+            else:
+                s.xdotool("key", "ctrl+1")
+            wait_overlay(s)
+            time.sleep(0.2)
+            wrong = dimmed_everywhere(s.screenshot(), live)
+            check(not wrong, f"round {round}: the overlay differs from the screen dimmed at "
+                             f"{len(wrong)} pixels, first {wrong[:3]}")
+            s.xdotool("mousemove", 100, 100, "click", 3)
+            wait_no_overlay(s)
+
+
 def test_no_overlay_while_a_message_box_waits():
     # The overlay would open above the modal box and take no input at all: the screen would
     # stay covered until the program is killed. Ctrl+1, from the box or from another
@@ -230,4 +281,5 @@ if __name__ == "__main__":
           test_a_drag_brought_back_captures_what_the_overlay_shows,
           test_arrow_keys_and_wheel_edit_the_selection, test_right_press_leaves_without_capturing,
           test_overlay_stays_above_a_window_opened_later,
+          test_every_capture_shows_the_screen_as_it_is_now,
           test_no_overlay_while_a_message_box_waits])

@@ -59,14 +59,18 @@ TEST(DimPicture, NoRowsOrTooFewBytesChangeNothingUnsafe) {
 }
 
 TEST(DimPicture, RasterDimmingEqualsThePictureRoute) {
-  // Every value of every channel, in odd widths (rows with padding in the picture).
-  for (int w : {1, 3, 256}) {
+  // Every value of every channel, in odd widths (rows with padding in the picture), and
+  // over more words than the dimming takes at a time. In place it gives the same pixels.
+  for (int w : {1, 3, 256, 2500}) {
     Raster image(w, 256 * 3 / w + 1);
     for (int i = 0; i < image.width() * image.height(); ++i) {
       const int v = i % 256;
       image.set(i % w, i / w, makeColour(v, 255 - v, (v * 7) % 256));
     }
-    EXPECT_EQ(dimRaster(image), *decodePicture(dimPicture(encodePicture(image)))) << w;
+    const Raster dimmed = dimRaster(image);
+    EXPECT_EQ(dimmed, *decodePicture(dimPicture(encodePicture(image)))) << w;
+    dimWords(image.data(), image.data(), static_cast<std::size_t>(w) * image.height());
+    EXPECT_EQ(image, dimmed) << w;
   }
   EXPECT_TRUE(dimRaster(Raster{}).empty());
 }

@@ -22,6 +22,7 @@
 #include "backends/qt/portal_pointer_mover.h"
 #include "backends/qt/qt_http.h"
 #include "backends/qt/qt_window_view.h"
+#include "backends/qt/timing.h"
 #include "resources/main_window_layout.h"
 #include "toolkit/window.h"
 
@@ -82,12 +83,15 @@ void QtPlatform::showWindow(Window& w) {
   auto it = views_.find(&w);
   if (it == views_.end()) return;
   QtWindowView& v = *it->second;
+  InputTiming& timing = InputTiming::instance();
+  timing.reportStep("set up");
   v.sync();
   v.placeForShow();
   const bool overlay = w.style() == WindowStyle::BorderlessTopmost;
   if (overlay) {
     prepareFirstFrame(v);
     session_.windowExtras->keepOnTop(v.winId());
+    timing.reportStep("background");
   }
   if (overlay && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
     // A Wayland client cannot place its windows or keep them on top: a full-screen window
@@ -98,10 +102,12 @@ void QtPlatform::showWindow(Window& w) {
   } else {
     v.show();
   }
+  timing.reportStep("shown");
   v.raise();
   if (w.style() == WindowStyle::BorderlessTopmostNoFocus) return;
   v.activateWindow();
   v.takeKeyboard();
+  timing.reportStep("keyboard");
   // The overlay's first drag would copy the whole screen's picture before it could draw;
   // done right after the window is on the screen, that copy delays nobody.
   if (Canvas* canvas = v.coveringCanvas()) {
@@ -121,8 +127,6 @@ void QtPlatform::prepareFirstFrame(QtWindowView& v) {
   const WId window = v.winId();  // creates the native window
   WindowExtras& extras = *session_.windowExtras;
   canvas->withShown([&](const Raster& image) { extras.setWindowBackground(window, image); });
-  // Nothing else in this capture grabs a screenful: the buffers go back at once.
-  extras.releaseGrabBuffers();
 }
 
 void QtPlatform::bringToFront(Window& w) {
@@ -151,12 +155,11 @@ void QtPlatform::completeClose(Window& w) {
   views_.erase(it);
   view->releaseKeyboardGrab();
   view->hide();
-  // The full-screen window's buffers (its canvases' pictures, the backing store, the shared
-  // memory of the grab) go back to the system once the view is gone: freed memory would
-  // otherwise stay with the process.
+  // The full-screen window's buffers (its canvases' pictures, the backing store) go back
+  // to the system once the view is gone: freed memory would otherwise stay with the
+  // process. The screen's shared memory stays, for the next capture.
   if (w.style() == WindowStyle::BorderlessTopmost) {
     session_.windowExtras->keepOnTop(0);
-    session_.windowExtras->releaseGrabBuffers();
     connect(view.get(), &QObject::destroyed, this, [] { malloc_trim(0); });
   }
   view.release()->deleteLater();

@@ -77,6 +77,7 @@ SessionServices pickSessionServices(std::function<void()> afterHotkey) {
     }
   } else if (auto x11 = std::make_shared<X11Screen>(); x11->ok()) {
     // The screen's own X connection.
+    x11->prepareForCapture();
     parts.screen = std::make_unique<X11ScreenReader>(x11);
     parts.pointer = std::make_unique<X11Pointer>(x11);
     parts.windowExtras = std::make_unique<X11WindowExtras>(x11);

@@ -31,6 +31,12 @@ class InputTiming {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     std::fprintf(stderr, "timing: %s %.3f ms\n", what, ms);
   }
+  // A step on the way from the last click to the first paint, timed from the click.
+  void reportStep(const char* what) {
+    if (!enabled_ || clicked_ == Clock::time_point{}) return;
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - clicked_).count();
+    std::fprintf(stderr, "timing: step %s %.2f ms\n", what, ms);
+  }
   void reportPaint(const char* what) {
     if (!enabled_ || clicked_ == Clock::time_point{}) return;
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - clicked_).count();

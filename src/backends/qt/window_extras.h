@@ -20,8 +20,6 @@ class WindowExtras {
   // frame, raiseIfCovered raises it again over a window mapped later.
   virtual void keepOnTop(WId window) = 0;
   virtual void raiseIfCovered() = 0;
-  // Gives back the buffers of screen grabs, kept for the next grab of the same capture.
-  virtual void releaseGrabBuffers() = 0;
 };
 
 class NoWindowExtras : public WindowExtras {
@@ -29,7 +27,6 @@ class NoWindowExtras : public WindowExtras {
   bool setWindowBackground(WId, const Raster&) override { return false; }
   void keepOnTop(WId) override {}
   void raiseIfCovered() override {}
-  void releaseGrabBuffers() override {}
 };
 
 }  // namespace qirvo

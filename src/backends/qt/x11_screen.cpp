@@ -12,20 +12,37 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "capture/dim_picture.h"
 #include "toolkit/desktop_layout.h"
 
 namespace qirvo {
 
 namespace {
 // 32-bit Z-pixmap pixels are 0x00RRGGBB: the raster's own words once made opaque. The
-// w x h pixels of `data` go to `out` with their top-left corner at `at`.
-void copyRows(Raster& out, const std::uint8_t* data, Point at, int w, int h) {
-  const auto* px = reinterpret_cast<const std::uint32_t*>(data);
+// w x h pixels of `data` go to `out` with their top-left corner at `at`. With `dimAfter`
+// each row of `data` is dimmed in place once copied, while it is still in the cache.
+void copyRows(Raster& out, std::uint8_t* data, Point at, int w, int h, bool dimAfter) {
+  auto* px = reinterpret_cast<std::uint32_t*>(data);
   for (int y = 0; y < h; ++y) {
     std::uint32_t* to = out.data() + static_cast<std::size_t>(at.y + y) * out.width() + at.x;
-    const std::uint32_t* from = px + static_cast<std::size_t>(y) * w;
+    std::uint32_t* from = px + static_cast<std::size_t>(y) * w;
     for (int x = 0; x < w; ++x) to[x] = from[x] | Raster::kOpaque;
+    if (dimAfter) dimWords(from, from, static_cast<std::size_t>(w));
   }
+}
+// Gives the whole pages inside [p, p + bytes) their memory in one call instead of a
+// page fault each; only a hint, which older kernels refuse.
+void makePages(void* p, std::size_t bytes) {
+  const std::uintptr_t page = 4096;
+  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~(page - 1);
+  const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(page - 1);
+  if (to <= from) return;
+  const std::uintptr_t huge = 2 << 20;
+  const std::uintptr_t hugeFrom = (from + huge - 1) & ~(huge - 1);
+  const std::uintptr_t hugeTo = to & ~(huge - 1);
+  if (hugeTo > hugeFrom)
+    madvise(reinterpret_cast<void*>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 }
 }  // namespace
 
@@ -67,6 +84,25 @@ X11Screen::X11Screen() {
     std::free(active);
   }
   readMonitorsLocked();
+}
+
+void X11Screen::prepareForCapture() {
+  std::lock_guard lock(mutex_);
+  if (conn_) prepareCaptureLocked();
+}
+
+void X11Screen::prepareCaptureLocked() {
+  // The first capture finds what every later one does: the segment and the frame window
+  // made, and a screenful of raster memory with its pages (the snapshot's, kept between
+  // captures).
+  if (rootDepth_ != 24 || !shmUsable_ || !shmPixmaps_) return;
+  const std::size_t bytes = static_cast<std::size_t>(rootWidth_) * rootHeight_ * 4;
+  if (!attachShm(bytes)) return;
+  createFrameLocked(rootWidth_, rootHeight_);
+  xcb_flush(conn_);
+  Raster::keepOneFreed(bytes);
+  Raster snapshot = Raster::unfilled(rootWidth_, rootHeight_);
+  makePages(snapshot.data(), bytes);
 }
 
 void X11Screen::readRootSizeLocked() {
@@ -138,17 +174,12 @@ void X11Screen::detachShmLocked() {
   shmSize_ = 0;
 }
 
-void X11Screen::releaseSharedMemory() {
-  if (!conn_) return;
-  std::lock_guard lock(mutex_);
-  detachShmLocked();
-}
-
 bool X11Screen::attachShm(std::size_t bytes) {
-  if (shmData_ && shmSize_ >= bytes) return true;
-  detachShmLocked();
-  // Sized for the whole screen, so that every grab of one capture reuses it.
+  // Sized for the whole screen, so that every grab reuses it; made anew when the screen
+  // grew, or shrank and left it holding memory that nothing reads.
   const std::size_t size = std::max(bytes, static_cast<std::size_t>(rootWidth_) * rootHeight_ * 4);
+  if (shmData_ && shmSize_ >= bytes && shmSize_ <= size) return true;
+  detachShmLocked();
   shmId_ = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
   if (shmId_ < 0) return false;
   void* mem = shmat(shmId_, nullptr, 0);
@@ -173,7 +204,7 @@ bool X11Screen::attachShm(std::size_t bytes) {
   return true;
 }
 
-bool X11Screen::grabInto(Raster& out, Rect r, Point at) {
+bool X11Screen::grabInto(Raster& out, Rect r, Point at, GrabLeaves leaves) {
   const std::size_t bytes = static_cast<std::size_t>(r.width()) * r.height() * 4;
   // A few pixels (the pointer's colour) cost more to set up in shared memory than to send.
   constexpr std::size_t kShmFrom = 256 * 1024;
@@ -182,11 +213,17 @@ bool X11Screen::grabInto(Raster& out, Rect r, Point at) {
         conn_, root_, static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(r.top),
         static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height()), ~0u,
         XCB_IMAGE_FORMAT_Z_PIXMAP, shmSeg_, 0);
+    // While the server copies the screen, the raster's fresh pages are made here, on the
+    // other core: otherwise every 4 KiB of the copy below would stop for a page fault.
+    xcb_flush(conn_);
+    makePages(out.data() + static_cast<std::size_t>(at.y) * out.width(),
+              static_cast<std::size_t>(r.height()) * out.width() * 4);
     xcb_generic_error_t* err = nullptr;
     xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(conn_, cookie, &err);
     if (reply && !err && reply->depth >= 24) {
-      copyRows(out, shmData_, at, r.width(), r.height());
+      copyRows(out, shmData_, at, r.width(), r.height(), leaves == GrabLeaves::DimmedInSegment);
       std::free(reply);
+      dimmedInShm_ = leaves == GrabLeaves::DimmedInSegment;
       return true;
     }
     std::free(reply);
@@ -201,9 +238,7 @@ bool X11Screen::grabInto(Raster& out, Rect r, Point at) {
   if (!reply) return false;
   const bool ok =
       reply->depth >= 24 && static_cast<std::size_t>(xcb_get_image_data_length(reply)) >= bytes;
-  if (ok) {
-    copyRows(out, xcb_get_image_data(reply), at, r.width(), r.height());
-  }
+  if (ok) copyRows(out, xcb_get_image_data(reply), at, r.width(), r.height(), false);
   std::free(reply);
   return ok;
 }
@@ -211,6 +246,33 @@ bool X11Screen::grabInto(Raster& out, Rect r, Point at) {
 Raster X11Screen::grab(Rect r) {
   if (!conn_ || r.isEmpty()) return Raster(r.width(), r.height());
   std::lock_guard lock(mutex_);
+  return grabLocked(r, GrabLeaves::Grab);
+}
+
+Raster X11Screen::grabShowingFrame(Rect r, bool& shown) {
+  shown = false;
+  if (!conn_ || r.isEmpty()) return Raster(r.width(), r.height());
+  std::lock_guard lock(mutex_);
+  dimmedInShm_ = false;
+  // The snapshot's raster, once freed, gives the next capture's snapshot its memory.
+  Raster::keepOneFreed(static_cast<std::size_t>(r.width()) * r.height() * 4);
+  Raster pixels = grabLocked(r, GrabLeaves::DimmedInSegment);
+  // A desktop of several parts is dimmed once it is whole.
+  const bool whole = r == Rect{0, 0, rootWidth_, rootHeight_} && rootDepth_ == 24;
+  if (whole && shmUsable_ && shmPixmaps_ && !dimmedInShm_ &&
+      attachShm(pixels.width() * 4ull * pixels.height())) {
+    dimWords(pixels.data(), reinterpret_cast<std::uint32_t*>(shmData_),
+             static_cast<std::size_t>(pixels.width()) * pixels.height());
+    dimmedInShm_ = true;
+  }
+  if (whole && shmPixmaps_ && dimmedInShm_) {
+    mapFrameLocked(pixels.width(), pixels.height());
+    shown = true;
+  }
+  return pixels;
+}
+
+Raster X11Screen::grabLocked(Rect r, GrabLeaves leaves) {
   const Rect onRoot = r.intersected({0, 0, rootWidth_, rootHeight_});
   // Monitor by monitor: Xinerama puts a read across its screens together pixel by pixel,
   // several times slower than one read of each screen; and what no monitor shows stays
@@ -226,7 +288,7 @@ Raster X11Screen::grab(Rect r) {
   if (parts.size() == 1 && parts.front() == r) {
     // The usual case: the grab writes every pixel, so the raster needs no filling first.
     Raster out = Raster::unfilled(r.width(), r.height());
-    if (!grabInto(out, r, {0, 0})) out.fill(kBlack);
+    if (!grabInto(out, r, {0, 0}, leaves)) out.fill(kBlack);
     return out;
   }
   if (parts.empty()) return Raster(r.width(), r.height());
@@ -234,11 +296,49 @@ Raster X11Screen::grab(Rect r) {
   Raster out = Raster::unfilled(r.width(), r.height());
   for (const Rect part : parts) {
     const Point at{part.left - r.left, part.top - r.top};
-    if (!grabInto(out, part, at))
+    if (!grabInto(out, part, at, GrabLeaves::Grab))
       out.fillRect({at.x, at.y, at.x + part.width(), at.y + part.height()}, kBlack);
   }
   DesktopLayout{r, parts}.blackOutsideMonitors(out, {r.left, r.top});
   return out;
+}
+
+void X11Screen::createFrameLocked(int width, int height) {
+  if (frameWindow_) return;
+  frameWindow_ = xcb_generate_id(conn_);
+  // Override-redirect: no window manager frames it or delays its map. Without an event
+  // mask its presses go nowhere, and the toolkit's window covers it a moment later.
+  const std::uint32_t overrideRedirect = 1;
+  xcb_create_window(conn_, XCB_COPY_FROM_PARENT, frameWindow_, root_, 0, 0,
+                    static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                    &overrideRedirect);
+}
+
+void X11Screen::mapFrameLocked(int width, int height) {
+  const auto w = static_cast<std::uint16_t>(width);
+  const auto h = static_cast<std::uint16_t>(height);
+  createFrameLocked(width, height);
+  // The window shows the segment itself, through a shared pixmap: no copy anywhere.
+  const xcb_pixmap_t pixmap = xcb_generate_id(conn_);
+  xcb_shm_create_pixmap(conn_, pixmap, root_, w, h, 24, shmSeg_, 0);
+  xcb_change_window_attributes(conn_, frameWindow_, XCB_CW_BACK_PIXMAP, &pixmap);
+  xcb_free_pixmap(conn_, pixmap);
+  const std::uint32_t place[] = {0, 0, w, h, XCB_STACK_MODE_ABOVE};
+  xcb_configure_window(conn_, frameWindow_,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                           XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_STACK_MODE,
+                       place);
+  xcb_map_window(conn_, frameWindow_);
+  xcb_flush(conn_);
+}
+
+void X11Screen::hideFrame() {
+  if (!conn_) return;
+  std::lock_guard lock(mutex_);
+  if (!frameWindow_) return;
+  xcb_unmap_window(conn_, frameWindow_);
+  xcb_flush(conn_);
 }
 
 bool X11Screen::setWindowBackground(std::uint32_t window, const Raster& image) {
@@ -252,9 +352,8 @@ bool X11Screen::setWindowBackground(std::uint32_t window, const Raster& image) {
   const auto h = static_cast<std::uint16_t>(image.height());
   const xcb_pixmap_t pixmap = xcb_generate_id(conn_);
   if (shmPixmaps_) {
-    // The pixmap is the segment itself: no copy in the server. The server keeps the
-    // segment for as long as the window holds the pixmap, so this segment is never used
-    // again here (the caller releases it).
+    // The pixmap is the segment itself: no copy in the server. The next large grab writes
+    // the segment again only once this capture has ended, when the window is unmapped.
     xcb_shm_create_pixmap(conn_, pixmap, root_, w, h, 24, shmSeg_, 0);
   } else {
     xcb_create_pixmap(conn_, 24, pixmap, root_, w, h);
@@ -321,7 +420,7 @@ std::optional<ColourValue> X11Screen::readPixelUnderPointer() {
   if (!conn_ || p.x < 0 || p.y < 0 || p.x >= rootWidth_ || p.y >= rootHeight_) return std::nullopt;
   Raster one(1, 1);
   std::lock_guard lock(mutex_);
-  if (!grabInto(one, {p.x, p.y, p.x + 1, p.y + 1}, {0, 0})) return std::nullopt;
+  if (!grabInto(one, {p.x, p.y, p.x + 1, p.y + 1}, {0, 0}, GrabLeaves::Grab)) return std::nullopt;
   return one.at(0, 0);
 }
 

@@ -1,5 +1,12 @@
 #include "backends/qt/x11_services.h"
 
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+
+#include "backends/qt/timing.h"
+
 namespace qirvo {
 
 X11ScreenReader::X11ScreenReader(std::shared_ptr<X11Screen> x11)
@@ -17,7 +24,21 @@ std::vector<Rect> X11ScreenReader::monitors() {
 
 void X11ScreenReader::takeSnapshot(SnapshotDone done) {
   x11_->monitors();  // the grab goes monitor by monitor, as they are now
-  snapshotNow(done);
+  const Rect all = area();
+  // The capture's overlay, dimmed, is on the screen from here on; `done` builds the
+  // toolkit's window over it with the same pixels.
+  bool framed = false;
+  Raster pixels = x11_->grabShowingFrame(all, framed);
+  InputTiming::instance().reportStep("frame shown");
+  done(Snapshot{all, std::move(pixels)});
+  if (!framed) return;
+  // The toolkit maps its window on a connection of its own: a round trip there puts that
+  // map (and the window's background) through before the frame goes, so the screen never
+  // shows the live desktop between them.
+  if (auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x && x->connection())
+    std::free(
+        xcb_get_input_focus_reply(x->connection(), xcb_get_input_focus(x->connection()), nullptr));
+  x11_->hideFrame();
 }
 
 Raster X11ScreenReader::grab(Rect r) {
@@ -52,10 +73,6 @@ void X11WindowExtras::keepOnTop(WId window) {
 
 void X11WindowExtras::raiseIfCovered() {
   x11_->raiseIfCovered();
-}
-
-void X11WindowExtras::releaseGrabBuffers() {
-  x11_->releaseSharedMemory();
 }
 
 }  // namespace qirvo

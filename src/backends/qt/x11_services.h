@@ -1,8 +1,9 @@
 #pragma once
 // The X11 parts of the Qt backend's session services, over one X11Screen connection:
-// the screen (MIT-SHM grabs, exact to the pixel), the pointer (read and warped in device
-// pixels, so a one-pixel nudge is one pixel at any scale) and the capture overlay's
-// window extras. The hotkeys are X11Hotkeys, on Qt's own connection.
+// the screen (MIT-SHM grabs, exact to the pixel; a capture's snapshot shows the dimmed
+// overlay the moment it is grabbed, X11Screen::grabShowingFrame), the pointer (read and warped in
+// device pixels, so a one-pixel nudge is one pixel at any scale) and the capture overlay's window
+// extras. The hotkeys are X11Hotkeys, on Qt's own connection.
 #include <memory>
 
 #include "backends/qt/window_extras.h"
@@ -41,7 +42,6 @@ class X11WindowExtras : public WindowExtras {
   bool setWindowBackground(WId window, const Raster& image) override;
   void keepOnTop(WId window) override;
   void raiseIfCovered() override;
-  void releaseGrabBuffers() override;
 
  private:
   std::shared_ptr<X11Screen> x11_;
