@@ -21,7 +21,7 @@ bool plainToken(const QString& token) {
 
 QString stateFolder() {
   QString base = qEnvironmentVariable("XDG_STATE_HOME");
-  // The base directory specification: a relative path is invalid and is ignored.
+  // XDG base directories: a relative XDG_STATE_HOME is invalid and is ignored.
   if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
     const QString home = QDir::homePath();
     if (home.isEmpty()) return {};
