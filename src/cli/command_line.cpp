@@ -183,11 +183,10 @@ std::optional<Rect> parseRegion(std::string_view text) {
               static_cast<int>(v[1] + v[3])};
 }
 
-// find and check: a template, a screen picture or --screen, and how to compare. `Request`
-// is FindRequest or CheckRequest; find adds its own options in `more`.
-template <class Request>
-ParsedCommand parseSearch(const std::vector<std::string>& args, const char* command, OptionTable& o,
-                          Request& r) {
+// find and check: a template, a screen picture or --screen, and how to compare, into `r`;
+// find adds its own options to `o` first.
+std::optional<CommandLineError> parseSearch(const std::vector<std::string>& args,
+                                            const char* command, OptionTable& o, SearchRequest& r) {
   o.valued["--threshold"] = [&](std::string_view v) {
     const auto t = parseThreshold(v);
     if (t) r.threshold = *t;
@@ -215,7 +214,7 @@ ParsedCommand parseSearch(const std::vector<std::string>& args, const char* comm
   if (auto error = emptyName(files)) return *error;
   r.templatePath = files[0];
   if (r.source == ScreenSource::File) r.screenPath = files[1];
-  return r;
+  return std::nullopt;
 }
 
 ParsedCommand parseFind(const std::vector<std::string>& args) {
@@ -230,13 +229,15 @@ ParsedCommand parseFind(const std::vector<std::string>& args) {
     if (n) r.maxResults = *n;
     return n ? std::string() : std::string("expected a whole number from 1 on");
   };
-  return parseSearch(args, "find", o, r);
+  if (auto error = parseSearch(args, "find", o, r)) return *error;
+  return r;
 }
 
 ParsedCommand parseCheck(const std::vector<std::string>& args) {
   CheckRequest r;
   OptionTable o;
-  return parseSearch(args, "check", o, r);
+  if (auto error = parseSearch(args, "check", o, r)) return *error;
+  return r;
 }
 
 }  // namespace

@@ -52,27 +52,23 @@ enum class OutputFormat {
   Json,  // one JSON object a line (find) or one for the report (check)
 };
 
-struct FindRequest {
+// What find and check share: a template, the screen to search, and how to compare.
+struct SearchRequest {
   std::string templatePath;
   ScreenSource source = ScreenSource::File;
   std::string screenPath;
   double threshold = 1.0;
   ColourValue transparent = kBlack;
   OutputFormat format = OutputFormat::Text;
-  std::optional<double> minScore;  // near matches from this score on; none: exact ones
-  std::size_t maxResults = SIZE_MAX;
   std::optional<Rect> region;  // in the screen's (or picture's) coordinates
 };
 
-struct CheckRequest {
-  std::string templatePath;
-  ScreenSource source = ScreenSource::File;
-  std::string screenPath;
-  double threshold = 1.0;
-  ColourValue transparent = kBlack;
-  OutputFormat format = OutputFormat::Text;
-  std::optional<Rect> region;
+struct FindRequest : SearchRequest {
+  std::optional<double> minScore;  // near matches from this score on; none: exact ones
+  std::size_t maxResults = SIZE_MAX;
 };
+
+struct CheckRequest : SearchRequest {};
 
 struct CommandLineError {
   std::string message;  // one line, without the program's name

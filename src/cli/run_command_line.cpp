@@ -145,8 +145,7 @@ int runKey(const KeyRequest& r, std::ostream& out, Failure& failure) {
 
 // The screen of find and check, with where its top-left pixel lies: (0, 0) for a picture,
 // the desktop's corner for a grab.
-template <class Request>
-std::optional<ScreenGrab> screenOf(const Request& r, const CommandLineServices& services,
+std::optional<ScreenGrab> screenOf(const SearchRequest& r, const CommandLineServices& services,
                                    Failure& failure) {
   if (r.source == ScreenSource::File) {
     auto picture = readPicture(r.screenPath, failure);
@@ -164,8 +163,7 @@ std::string sizeText(int width, int height) {
   return std::to_string(width) + " x " + std::to_string(height);
 }
 
-template <class Request>
-std::string screenName(const Request& r) {
+std::string screenName(const SearchRequest& r) {
   return r.source == ScreenSource::LiveScreen ? std::string("the screen")
                                               : pathForMessage(r.screenPath);
 }

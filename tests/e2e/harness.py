@@ -61,6 +61,19 @@ def parse_ppm(data):
     return Screenshot(w, h, data[pos + 1:pos + 1 + 3 * w * h])
 
 
+
+def end_processes(procs):
+    """Ends the processes a test started, the last started first: asked with SIGTERM, killed
+    when they do not go within 3 s."""
+    for p in reversed(procs):
+        if p.poll() is None:
+            p.send_signal(signal.SIGTERM)
+            try:
+                p.wait(timeout=3)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
 class Session:
     """One virtual display with a window manager, torn down on exit. With `xorg_config`
     (a file beside this one, or a path) the display is Xorg's with that configuration
@@ -107,14 +120,7 @@ class Session:
             raise Failure("openbox did not start: " + f.read().decode(errors="replace"))
 
     def __exit__(self, *exc):
-        for p in reversed(self.procs):
-            if p.poll() is None:
-                p.send_signal(signal.SIGTERM)
-                try:
-                    p.wait(timeout=3)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+        end_processes(self.procs)
         shutil.rmtree(self.tmp, ignore_errors=True)
         return False
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <new>
 #include <sstream>
+#include <type_traits>
 
 #include "backends/c_api/qirvo.h"
 #include "backends/qt/command_line_screen.h"
@@ -37,6 +38,21 @@ char* copyOut(const std::string& text) {
   return memory;
 }
 
+// Runs `work` and answers what it answers; an exception instead becomes the error text
+// (`memoryText` when memory ran out) and `failed` the answer.
+template <class Work, class Result = std::invoke_result_t<Work&>>
+Result guarded(char* error, std::size_t size, const char* memoryText,
+               std::type_identity_t<Result> failed, Work&& work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    tell(error, size, memoryText);
+  } catch (const std::exception& e) {
+    tell(error, size, e.what());
+  }
+  return failed;
+}
+
 }  // namespace
 
 // No exception leaves these functions: one crossing into C would end the program that
@@ -48,75 +64,60 @@ int qirvo_api_version(void) {
 }
 
 qirvo_picture* qirvo_picture_read(const char* path, char* error, size_t error_size) {
-  try {
-    if (!path || !*path) {
-      tell(error, error_size, "a file name is empty");
-      return nullptr;
-    }
-    std::string problem;
-    auto picture = qirvo::readPictureFile(path, problem);
-    if (!picture) {
-      tell(error, error_size, problem);
-      return nullptr;
-    }
-    return new qirvo_picture{{{0, 0}, std::move(*picture)}, qirvo::pathForMessage(path)};
-  } catch (const std::bad_alloc&) {
-    tell(error, error_size, "not enough memory for this picture");
-    return nullptr;
-  } catch (const std::exception& e) {
-    tell(error, error_size, e.what());
-    return nullptr;
-  }
+  return guarded(
+      error, error_size, "not enough memory for this picture", nullptr, [&]() -> qirvo_picture* {
+        if (!path || !*path) {
+          tell(error, error_size, "a file name is empty");
+          return nullptr;
+        }
+        std::string problem;
+        auto picture = qirvo::readPictureFile(path, problem);
+        if (!picture) {
+          tell(error, error_size, problem);
+          return nullptr;
+        }
+        return new qirvo_picture{{{0, 0}, std::move(*picture)}, qirvo::pathForMessage(path)};
+      });
 }
 
 qirvo_picture* qirvo_picture_from_rgb(const unsigned char* rgb, size_t size, int width, int height,
                                       char* error, size_t error_size) {
-  try {
-    constexpr long long kLargest = 64ll * 1024 * 1024;  // pixels, as for picture files
-    if (width < 1 || height < 1 || static_cast<long long>(width) * height > kLargest) {
-      tell(error, error_size,
-           "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels: expected 1 to 64 Mi pixels");
-      return nullptr;
-    }
-    const std::size_t needed = static_cast<std::size_t>(width) * height * 3;
-    if (!rgb || size != needed) {
-      tell(error, error_size,
-           "a " + std::to_string(width) + " x " + std::to_string(height) + " picture takes " +
-               std::to_string(needed) + " bytes of RGB, not " + std::to_string(size));
-      return nullptr;
-    }
-    qirvo::Raster r = qirvo::Raster::unfilled(width, height);
-    std::uint32_t* to = r.data();
-    for (std::size_t i = 0; i < needed / 3; ++i)
-      to[i] = qirvo::Raster::kOpaque | (std::uint32_t{rgb[3 * i]} << 16) |
-              (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
-    return new qirvo_picture{{{0, 0}, std::move(r)}, "(RGB buffer)"};
-  } catch (const std::bad_alloc&) {
-    tell(error, error_size, "not enough memory for this picture");
-    return nullptr;
-  } catch (const std::exception& e) {
-    tell(error, error_size, e.what());
-    return nullptr;
-  }
+  return guarded(
+      error, error_size, "not enough memory for this picture", nullptr, [&]() -> qirvo_picture* {
+        constexpr long long kLargest = 64ll * 1024 * 1024;  // pixels, as for picture files
+        if (width < 1 || height < 1 || static_cast<long long>(width) * height > kLargest) {
+          tell(error, error_size,
+               "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                   " pixels: expected 1 to 64 Mi pixels");
+          return nullptr;
+        }
+        const std::size_t needed = static_cast<std::size_t>(width) * height * 3;
+        if (!rgb || size != needed) {
+          tell(error, error_size,
+               "a " + std::to_string(width) + " x " + std::to_string(height) + " picture takes " +
+                   std::to_string(needed) + " bytes of RGB, not " + std::to_string(size));
+          return nullptr;
+        }
+        qirvo::Raster r = qirvo::Raster::unfilled(width, height);
+        std::uint32_t* to = r.data();
+        for (std::size_t i = 0; i < needed / 3; ++i)
+          to[i] = qirvo::Raster::kOpaque | (std::uint32_t{rgb[3 * i]} << 16) |
+                  (std::uint32_t{rgb[3 * i + 1]} << 8) | rgb[3 * i + 2];
+        return new qirvo_picture{{{0, 0}, std::move(r)}, "(RGB buffer)"};
+      });
 }
 
 qirvo_picture* qirvo_picture_grab_screen(char* error, size_t error_size) {
-  try {
-    std::string problem;
-    auto grab = qirvo::grabScreenForCommandLine(problem);
-    if (!grab) {
-      tell(error, error_size, "cannot grab the screen: " + problem);
-      return nullptr;
-    }
-    return new qirvo_picture{std::move(*grab), "the screen"};
-  } catch (const std::bad_alloc&) {
-    tell(error, error_size, "not enough memory for the screen");
-    return nullptr;
-  } catch (const std::exception& e) {
-    tell(error, error_size, e.what());
-    return nullptr;
-  }
+  return guarded(error, error_size, "not enough memory for the screen", nullptr,
+                 [&]() -> qirvo_picture* {
+                   std::string problem;
+                   auto grab = qirvo::grabScreenForCommandLine(problem);
+                   if (!grab) {
+                     tell(error, error_size, "cannot grab the screen: " + problem);
+                     return nullptr;
+                   }
+                   return new qirvo_picture{std::move(*grab), "the screen"};
+                 });
 }
 
 void qirvo_picture_size(const qirvo_picture* p, int* width, int* height, int* origin_x,
@@ -149,43 +150,38 @@ int qirvo_find(const qirvo_picture* screen, const qirvo_picture* templ,
     tell(error, error_size, "a region needs a width and a height of 1 or more");
     return qirvo::kExitError;
   }
-  try {
-    const unsigned c = o.transparent;
-    qirvo::ScoredQuery query{
-        {o.threshold, qirvo::makeColour((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF)},
-        o.min_score,
-        std::nullopt,
-        o.max_results > 0 ? static_cast<std::size_t>(o.max_results) : SIZE_MAX};
-    if (o.has_region) {
-      const long long right = static_cast<long long>(o.region_x) + o.region_width;
-      const long long bottom = static_cast<long long>(o.region_y) + o.region_height;
-      query.region = qirvo::Rect{o.region_x, o.region_y,
-                                 static_cast<int>(std::min<long long>(right, INT32_MAX)),
-                                 static_cast<int>(std::min<long long>(bottom, INT32_MAX))};
-    }
-    std::string problem;
-    const auto found = qirvo::findPlaces(templ->grab.pixels, templ->name, screen->grab,
-                                         screen->name, query, problem);
-    if (!found) {
-      tell(error, error_size, problem);
-      return qirvo::kExitError;
-    }
-    if (!found->empty()) {
-      auto* out = static_cast<qirvo_match*>(std::malloc(found->size() * sizeof(qirvo_match)));
-      if (!out) throw std::bad_alloc();
-      for (std::size_t i = 0; i < found->size(); ++i)
-        out[i] = {(*found)[i].at.x, (*found)[i].at.y, (*found)[i].score()};
-      *matches = out;
-      *count = found->size();
-    }
-    return found->empty() ? qirvo::kExitNotFound : qirvo::kExitDone;
-  } catch (const std::bad_alloc&) {
-    tell(error, error_size, "not enough memory for these pictures");
-    return qirvo::kExitError;
-  } catch (const std::exception& e) {
-    tell(error, error_size, e.what());
-    return qirvo::kExitError;
-  }
+  return guarded(
+      error, error_size, "not enough memory for these pictures", qirvo::kExitError, [&]() -> int {
+        const unsigned c = o.transparent;
+        qirvo::ScoredQuery query{
+            {o.threshold, qirvo::makeColour((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF)},
+            o.min_score,
+            std::nullopt,
+            o.max_results > 0 ? static_cast<std::size_t>(o.max_results) : SIZE_MAX};
+        if (o.has_region) {
+          const long long right = static_cast<long long>(o.region_x) + o.region_width;
+          const long long bottom = static_cast<long long>(o.region_y) + o.region_height;
+          query.region = qirvo::Rect{o.region_x, o.region_y,
+                                     static_cast<int>(std::min<long long>(right, INT32_MAX)),
+                                     static_cast<int>(std::min<long long>(bottom, INT32_MAX))};
+        }
+        std::string problem;
+        const auto found = qirvo::findPlaces(templ->grab.pixels, templ->name, screen->grab,
+                                             screen->name, query, problem);
+        if (!found) {
+          tell(error, error_size, problem);
+          return qirvo::kExitError;
+        }
+        if (!found->empty()) {
+          auto* out = static_cast<qirvo_match*>(std::malloc(found->size() * sizeof(qirvo_match)));
+          if (!out) throw std::bad_alloc();
+          for (std::size_t i = 0; i < found->size(); ++i)
+            out[i] = {(*found)[i].at.x, (*found)[i].at.y, (*found)[i].score()};
+          *matches = out;
+          *count = found->size();
+        }
+        return found->empty() ? qirvo::kExitNotFound : qirvo::kExitDone;
+      });
 }
 
 int qirvo_run(int argc, const char* const* argv, char** out, size_t* out_size, char** err) {

@@ -109,8 +109,7 @@ void PortalLiveScreen::selectSources() {
                       {QStringLiteral("multiple"), false},
                       {QStringLiteral("cursor_mode"), kCursorMetadata},
                       {QStringLiteral("persist_mode"), kPersistUntilRevoked}};
-  if (const QString token = readRestoreToken(kTokenKind); !token.isEmpty())
-    options.insert(QStringLiteral("restore_token"), token);
+  addRestoreToken(options, kTokenKind);
   session_->request(QStringLiteral("SelectSources"), {}, options, kRequestTimeoutMs,
                     [this](const PortalResponse& r) {
                       if (r.outcome != PortalOutcome::Granted) return fail(LiveAccess::NoSource);
@@ -119,25 +118,14 @@ void PortalLiveScreen::selectSources() {
 }
 
 void PortalLiveScreen::startSession() {
-  session_->request(
-      QStringLiteral("Start"), {QString()}, {}, kStartTimeoutMs, [this](const PortalResponse& r) {
-        switch (r.outcome) {
-          case PortalOutcome::Granted:
-            break;
-          case PortalOutcome::Cancelled:
-          case PortalOutcome::Refused:
-            return fail(LiveAccess::Denied);
-          case PortalOutcome::NoAnswer:
-            return fail(LiveAccess::NoAnswer);
-          case PortalOutcome::Failed:
-            return fail(LiveAccess::NoSource);
-        }
-        const QString token = r.results.value(QStringLiteral("restore_token")).toString();
-        if (!token.isEmpty()) writeRestoreToken(kTokenKind, token);
-        const std::optional<Stream> stream = firstStream(r.results);
-        if (!stream) return fail(LiveAccess::NoSource);
-        openStream(stream->node, stream->position);
-      });
+  session_->request(QStringLiteral("Start"), {QString()}, {}, kStartTimeoutMs,
+                    [this](const PortalResponse& r) {
+                      if (const auto refused = refusalOfStart(r.outcome)) return fail(*refused);
+                      keepRestoreToken(r.results, kTokenKind);
+                      const std::optional<Stream> stream = firstStream(r.results);
+                      if (!stream) return fail(LiveAccess::NoSource);
+                      openStream(stream->node, stream->position);
+                    });
 }
 
 void PortalLiveScreen::openStream(std::uint32_t node, QPoint logicalPosition) {

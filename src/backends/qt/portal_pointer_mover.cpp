@@ -56,8 +56,7 @@ void PortalPointerMover::ask() {
     if (created != PortalOutcome::Granted) return fail(LiveAccess::NoSource);
     QVariantMap options{{QStringLiteral("types"), kDevicePointer},
                         {QStringLiteral("persist_mode"), kPersistUntilRevoked}};
-    if (const QString token = readRestoreToken(kTokenKind); !token.isEmpty())
-      options.insert(QStringLiteral("restore_token"), token);
+    addRestoreToken(options, kTokenKind);
     session_->request(
         QStringLiteral("SelectDevices"), {}, options, kRequestTimeoutMs,
         [this](const PortalResponse& r) {
@@ -65,21 +64,10 @@ void PortalPointerMover::ask() {
           session_->request(
               QStringLiteral("Start"), {QString()}, {}, kStartTimeoutMs,
               [this](const PortalResponse& r) {
-                switch (r.outcome) {
-                  case PortalOutcome::Granted:
-                    break;
-                  case PortalOutcome::Cancelled:
-                  case PortalOutcome::Refused:
-                    return fail(LiveAccess::Denied);
-                  case PortalOutcome::NoAnswer:
-                    return fail(LiveAccess::NoAnswer);
-                  case PortalOutcome::Failed:
-                    return fail(LiveAccess::NoSource);
-                }
+                if (const auto refused = refusalOfStart(r.outcome)) return fail(*refused);
                 if (!(r.results.value(QStringLiteral("devices")).toUInt() & kDevicePointer))
                   return fail(LiveAccess::Denied);
-                const QString token = r.results.value(QStringLiteral("restore_token")).toString();
-                if (!token.isEmpty()) writeRestoreToken(kTokenKind, token);
+                keepRestoreToken(r.results, kTokenKind);
                 access_ = LiveAccess::Ready;
                 if (asked_.elapsed() < kNoDialogMs) send(pendingDx_, pendingDy_);
               });

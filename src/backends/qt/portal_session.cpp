@@ -124,4 +124,19 @@ void PortalSession::readProperty(const QString& interface, const QString& name, 
       });
 }
 
+std::optional<LiveAccess> refusalOfStart(PortalOutcome outcome) {
+  switch (outcome) {
+    case PortalOutcome::Granted:
+      return std::nullopt;
+    case PortalOutcome::Cancelled:
+    case PortalOutcome::Refused:
+      return LiveAccess::Denied;
+    case PortalOutcome::NoAnswer:
+      return LiveAccess::NoAnswer;
+    case PortalOutcome::Failed:
+      break;
+  }
+  return LiveAccess::NoSource;
+}
+
 }  // namespace qirvo

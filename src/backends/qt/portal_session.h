@@ -5,8 +5,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <optional>
 
 #include "backends/qt/portal_request.h"
+#include "toolkit/live_screen.h"
 
 namespace qirvo {
 
@@ -56,5 +58,8 @@ class PortalSession : public QObject {
   QString interface_;
   QString path_;
 };
+
+// What stands in the way when a session's Start did not grant it; none when it did.
+std::optional<LiveAccess> refusalOfStart(PortalOutcome outcome);
 
 }  // namespace qirvo

@@ -61,4 +61,14 @@ bool writeRestoreToken(const QString& kind, const QString& token) {
   return file.commit();
 }
 
+void addRestoreToken(QVariantMap& options, const QString& kind) {
+  if (const QString token = readRestoreToken(kind); !token.isEmpty())
+    options.insert(QStringLiteral("restore_token"), token);
+}
+
+void keepRestoreToken(const QVariantMap& startResults, const QString& kind) {
+  const QString token = startResults.value(QStringLiteral("restore_token")).toString();
+  if (!token.isEmpty()) writeRestoreToken(kind, token);
+}
+
 }  // namespace qirvo

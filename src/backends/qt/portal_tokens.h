@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariantMap>
 
 namespace qirvo {
 
@@ -15,5 +16,10 @@ QString readRestoreToken(const QString& kind);
 // Replaces the kind's token; false when it could not be written (the desktop will ask again
 // next time, nothing else is lost).
 bool writeRestoreToken(const QString& kind, const QString& token);
+
+// A session's SelectSources or SelectDevices options get the kind's token, when there is one.
+void addRestoreToken(QVariantMap& options, const QString& kind);
+// Keeps the token that a granted Start brought, when it brought one.
+void keepRestoreToken(const QVariantMap& startResults, const QString& kind);
 
 }  // namespace qirvo

@@ -5,7 +5,6 @@ never from the program under test."""
 
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -13,7 +12,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
-from harness import Failure, check, parse_ppm  # noqa: E402
+from harness import Failure, check, end_processes, parse_ppm  # noqa: E402
 from pattern import bands, dimmed  # noqa: E402
 
 BINARY = os.environ["QIRVO_BINARY"]
@@ -63,14 +62,7 @@ class Desktop:
             raise
 
     def __exit__(self, *exc):
-        for p in reversed(self.procs):
-            if p.poll() is None:
-                p.send_signal(signal.SIGTERM)
-                try:
-                    p.wait(timeout=3)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+        end_processes(self.procs)
         self.session("stop", check_rc=False)
         if exc[0] and ARTIFACTS:
             if self.app_dir and os.path.exists(os.path.join(self.tmp, "qirvo.log")):
