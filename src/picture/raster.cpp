@@ -12,9 +12,8 @@ namespace {
 // Stores come from std::allocator<std::uint32_t>, which takes them from ::operator new.
 struct KeptStore {
   std::mutex mutex;
-  std::size_t size = 0;  // keep a store of this many bytes; 0 keeps none
-  void* store = nullptr;
-  std::size_t bytes = 0;
+  std::size_t size = 0;   // keep a store of this many bytes; 0 keeps none
+  void* store = nullptr;  // a store of `size` bytes, or none
 };
 
 KeptStore& kept() {
@@ -30,11 +29,11 @@ void Raster::keepOneFreed(std::size_t bytes) {
   std::size_t giveBackBytes = 0;
   {
     std::lock_guard lock(k.mutex);
-    k.size = bytes;
-    if (k.store && k.bytes != bytes) {
+    if (k.store && k.size != bytes) {
       giveBack = std::exchange(k.store, nullptr);
-      giveBackBytes = std::exchange(k.bytes, 0);
+      giveBackBytes = k.size;
     }
+    k.size = bytes;
   }
   if (giveBack)
     std::allocator<std::uint32_t>{}.deallocate(static_cast<std::uint32_t*>(giveBack),
@@ -44,8 +43,7 @@ void Raster::keepOneFreed(std::size_t bytes) {
 void* Raster::takeKept(std::size_t bytes) {
   KeptStore& k = kept();
   std::lock_guard lock(k.mutex);
-  if (!k.store || k.bytes != bytes) return nullptr;
-  k.bytes = 0;
+  if (k.size != bytes) return nullptr;
   return std::exchange(k.store, nullptr);
 }
 
@@ -54,7 +52,6 @@ bool Raster::keepFreed(void* p, std::size_t bytes) {
   std::lock_guard lock(k.mutex);
   if (k.store || k.size == 0 || bytes != k.size) return false;
   k.store = p;
-  k.bytes = bytes;
   return true;
 }
 
