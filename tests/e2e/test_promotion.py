@@ -322,7 +322,12 @@ def test_a_hostile_page_opens_nothing_and_the_window_stays_usable():
         time.sleep(4.0)
         if ARTIFACTS:
             s.save_png(os.path.join(ARTIFACTS, "promotion_hostile_page.png"))
-        check(visible_windows(s) == before, f"windows opened: {visible_windows(s) - before}")
+        # MainWindow itself may have been between maps when `before` was read: the window
+        # manager reparents it into its frame after it first shows.
+        main = {s.main_wid}
+        now = visible_windows(s)
+        check(now | main == before | main, f"windows opened: {now - before - main}, "
+              f"gone: {before - now - main}")
         check(panel_is_page(s, x, y), "the page went")
         red = s.screenshot().pixel(x + PANEL[0] + 208, y + PANEL[1] + 48)
         check(red == (255, 0, 0), f"the page's inline picture shows {red}")
